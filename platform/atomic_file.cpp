@@ -1,0 +1,480 @@
+#include "platform/atomic_file.h"
+
+#include "platform/file_faults.h"
+#include "platform/files.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <random>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace wv {
+
+namespace {
+
+constexpr char kTempTag[] = ".wvtmp-";
+// A name of 255 bytes must still leave room for the tag, the pid and the token.
+constexpr std::size_t kMaxNameInTemp = 200;
+constexpr int kMaxLinkHops = 40;
+// What the file layer says of a file that is there but marked read-only for everyone.
+constexpr char kReadOnlyText[] = "読み取り専用のファイルです";
+constexpr char kNotAFileText[] = "ファイルではありません";
+
+// The process's umask, read once: setting it to read it back would race with every
+// other thread that creates a file meanwhile.
+mode_t Umask() {
+    static const mode_t mask = [] {
+        if (FILE* f = std::fopen("/proc/self/status", "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, f)) {
+                unsigned value = 0;
+                if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                    std::fclose(f);
+                    return static_cast<mode_t>(value);
+                }
+            }
+            std::fclose(f);
+        }
+        const mode_t m = ::umask(022);
+        ::umask(m);
+        return m;
+    }();
+    return mask;
+}
+
+std::string NewToken() {
+    static std::atomic<unsigned> counter{0};
+    static const unsigned seed = [] {
+        std::random_device rd;
+        return rd();
+    }();
+    const unsigned value = seed ^ (counter.fetch_add(1) * 2654435761u) ^
+                           static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&counter));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d-%08x", static_cast<int>(::getpid()), value);
+    return buf;
+}
+
+// The file a path names once its symbolic links are followed; the path itself when it
+// is no link or not there. Empty after too many links.
+std::string FollowLinks(const std::string& path) {
+    std::string p = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        std::vector<char> buf(PATH_MAX + 1);
+        const ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size() - 1);
+        if (n <= 0) return p;
+        std::string link(buf.data(), static_cast<std::size_t>(n));
+        p = link.front() == '/' ? link : FolderOf(p) + link;
+    }
+    return std::string();
+}
+
+std::string TempPrefix(const std::string& target) {
+    const std::string name = FileNameOf(target);
+    return "." + name.substr(0, std::min(name.size(), kMaxNameInTemp)) + kTempTag;
+}
+
+// One of our temporary files found beside a target.
+struct TempEntry {
+    std::string path;
+    std::string token;  // "<pid>-<random>"
+    int pid = 0;
+    int member = 0;  // 1-based member of a set, 0 for a single file
+    int members = 0;
+};
+
+bool ParseTempName(const std::string& name, const std::string& prefix, TempEntry* e) {
+    if (name.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::string rest = name.substr(prefix.size());
+    int pid = 0, member = 0, members = 0, used = 0;
+    unsigned random = 0;
+    if (std::sscanf(rest.c_str(), "%d-%8x%n", &pid, &random, &used) != 2 || pid <= 0) return false;
+    e->token = rest.substr(0, static_cast<std::size_t>(used));
+    const std::string tail = rest.substr(static_cast<std::size_t>(used));
+    if (!tail.empty()) {
+        int more = 0;
+        if (std::sscanf(tail.c_str(), "-%dof%d%n", &member, &members, &more) != 2 ||
+            static_cast<std::size_t>(more) != tail.size() || member < 1 || member > members)
+            return false;
+    }
+    e->pid = pid;
+    e->member = member;
+    e->members = members;
+    return true;
+}
+
+std::vector<TempEntry> TempsOf(const std::string& target) {
+    std::vector<TempEntry> out;
+    const std::string folder = FolderOf(target);
+    const std::string prefix = TempPrefix(target);
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return out;
+    while (const dirent* d = ::readdir(dir)) {
+        TempEntry e;
+        if (!ParseTempName(d->d_name, prefix, &e)) continue;
+        e.path = folder + d->d_name;
+        out.push_back(std::move(e));
+    }
+    ::closedir(dir);
+    return out;
+}
+
+bool ProcessAlive(int pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// A temporary file is left over when its writer is gone: the process that made it is
+// dead (or is this one, which keeps no temporary file unlocked), and nobody holds its
+// lock. The lock covers the pid taken over by another program.
+bool IsLeftOver(const TempEntry& e) {
+    if (e.pid != ::getpid() && ProcessAlive(e.pid)) return false;
+    const int fd = ::open(e.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+void SyncFolder(const std::string& file) {
+    const std::string folder = FolderOf(file);
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void RemoveLeftOverSingles(const std::string& target) {
+    for (const TempEntry& e : TempsOf(target))
+        if (e.member == 0 && IsLeftOver(e)) ::unlink(e.path.c_str());
+}
+
+// Checks the file a save would replace; fills its mode and owner when it is there.
+bool CheckReplaceable(const std::string& target, bool* exists, struct stat* st, std::string* why) {
+    *exists = false;
+    if (::stat(target.c_str(), st) != 0) {
+        if (errno == ENOENT) return true;
+        if (why) *why = SystemErrorText(errno);
+        return false;
+    }
+    *exists = true;
+    if (!S_ISREG(st->st_mode)) {
+        if (why) *why = S_ISDIR(st->st_mode) ? SystemErrorText(EISDIR) : kNotAFileText;
+        return false;
+    }
+    if (::access(target.c_str(), W_OK) != 0) {
+        if (why) *why = errno == EACCES ? std::string(kReadOnlyText) : SystemErrorText(errno);
+        return false;
+    }
+    if ((st->st_mode & 0222) == 0) {
+        if (why) *why = kReadOnlyText;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string SystemErrorText(int errnum) {
+    switch (errnum) {
+        case ENOSPC: return "ディスクの空き容量が足りません";
+        case EDQUOT: return "ディスクの使用量が上限に達しました";
+        case EACCES:
+        case EPERM: return "アクセスが許可されていません";
+        case EROFS: return "読み取り専用のディスクです";
+        case ENOENT: return "ファイルまたはフォルダが見つかりません";
+        case ENOTDIR: return "フォルダが見つかりません";
+        case EISDIR: return "同じ名前のフォルダがあります";
+        case EEXIST: return "同じ名前のファイルがあります";
+        case EIO: return "ディスクの読み書きに失敗しました";
+        case EMFILE:
+        case ENFILE: return "開いているファイルが多すぎます";
+        case ENAMETOOLONG: return "ファイル名が長すぎます";
+        case EBUSY:
+        case ETXTBSY: return "ファイルが使用中です";
+        case EXDEV: return "別のディスクへは移せません";
+        case ELOOP: return "シンボリックリンクが多すぎます";
+        case ENOMEM: return "メモリが足りません";
+        case EFBIG: return "ファイルが大きすぎます";
+        case EINVAL: return "ファイル名が正しくありません";
+        default: {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "システムエラー %d", errnum);
+            return buf;
+        }
+    }
+}
+
+bool MayReplaceFile(const std::string& path, std::string* err) {
+    const std::string target = FollowLinks(path);
+    if (target.empty()) {
+        if (err) *err = path + ": " + SystemErrorText(ELOOP);
+        return false;
+    }
+    bool exists = false;
+    struct stat st {};
+    std::string why;
+    if (CheckReplaceable(target, &exists, &st, &why)) return true;
+    if (err) *err = path + ": " + why;
+    return false;
+}
+
+AtomicFile::~AtomicFile() { Abandon(); }
+
+bool AtomicFile::Fail(int errnum, std::string* out) {
+    Abandon();
+    if (out) *out = m_given + ": " + SystemErrorText(errnum);
+    return false;
+}
+
+bool AtomicFile::Open(const std::string& path, std::string* err) {
+    Abandon();
+    m_given = path;
+    m_target = FollowLinks(path);
+    if (m_target.empty()) return Fail(ELOOP, err);
+    RemoveLeftOverSingles(m_target);
+    return OpenAs(m_target, std::string(), err);
+}
+
+bool AtomicFile::OpenAs(const std::string& target, const std::string& setSuffix, std::string* err) {
+    if (m_given.empty()) m_given = target;
+    m_target = target;
+    struct stat st {};
+    std::string why;
+    if (!CheckReplaceable(m_target, &m_exists, &st, &why)) {
+        if (err) *err = m_given + ": " + why;
+        return false;
+    }
+    m_mode = st.st_mode;
+    m_uid = st.st_uid;
+    m_gid = st.st_gid;
+    const std::string stem = FolderOf(m_target) + TempPrefix(m_target);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string temp = stem + (setSuffix.empty() ? NewToken() : setSuffix);
+        const int fd = faults::CreateExclusive(temp.c_str(), 0600);
+        if (fd < 0) {
+            if (errno == EEXIST && setSuffix.empty()) continue;
+            const int e = errno;
+            return Fail(e, err);
+        }
+        // Held until the file is in place or gone: a second program's clean-up tells a
+        // live save from a dead one by it.
+        ::flock(fd, LOCK_EX | LOCK_NB);
+        m_fd = fd;
+        m_temp = std::move(temp);
+        m_writeErrno = 0;
+        m_finished = false;
+        faults::Point("save.created");
+        return true;
+    }
+    return Fail(EEXIST, err);
+}
+
+bool AtomicFile::Write(const void* data, std::size_t size) {
+    if (m_fd < 0 || m_writeErrno != 0) return false;
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t w = faults::Write(m_fd, p, size);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            m_writeErrno = errno;
+            return false;
+        }
+        p += w;
+        size -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+bool AtomicFile::Finish(std::string* err) {
+    if (m_fd < 0) return Fail(EBADF, err);
+    if (m_finished) return true;
+    if (m_writeErrno != 0) return Fail(m_writeErrno, err);
+    faults::Point("save.written");
+    if (faults::Fsync(m_fd) != 0) {
+        const int e = errno;
+        return Fail(e, err);
+    }
+    if (m_exists) {
+        // The file keeps who may read and write it; the owner only where the system
+        // lets this user give it.
+        if (m_uid != ::geteuid() || m_gid != ::getegid())
+            if (::fchown(m_fd, m_uid, m_gid) != 0) (void)::fchown(m_fd, static_cast<uid_t>(-1), m_gid);
+        ::fchmod(m_fd, static_cast<mode_t>(m_mode & 01777));
+    } else {
+        ::fchmod(m_fd, 0666 & ~Umask());
+    }
+    faults::Point("save.synced");
+    m_finished = true;
+    return true;
+}
+
+bool AtomicFile::Commit(std::string* err) {
+    if (!Finish(err)) return false;
+    if (faults::Rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        const int e = errno;
+        return Fail(e, err);
+    }
+    m_temp.clear();
+    faults::Point("save.renamed");
+    SyncFolder(m_target);
+    faults::Forget(m_fd);
+    ::close(m_fd);
+    m_fd = -1;
+    return true;
+}
+
+void AtomicFile::Abandon() {
+    if (m_fd >= 0) {
+        faults::Forget(m_fd);
+        ::close(m_fd);
+    }
+    m_fd = -1;
+    if (!m_temp.empty()) ::unlink(m_temp.c_str());
+    m_temp.clear();
+    m_finished = false;
+    m_writeErrno = 0;
+}
+
+AtomicFileSet::AtomicFileSet(std::vector<std::string> paths) : m_paths(std::move(paths)) {}
+
+AtomicFileSet::~AtomicFileSet() { Abandon(); }
+
+bool AtomicFileSet::Open(std::string* err) {
+    Abandon();
+    RecoverInterruptedSet(m_paths);
+    // Every member is checked before any temporary file is made: a refusal changes
+    // nothing.
+    std::vector<std::string> targets;
+    for (const std::string& p : m_paths) {
+        if (!MayReplaceFile(p, err)) return false;
+        targets.push_back(FollowLinks(p));
+        RemoveLeftOverSingles(targets.back());
+    }
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string token = NewToken();
+        bool clash = false;
+        m_files.clear();
+        for (std::size_t i = 0; i < m_paths.size(); ++i) {
+            auto f = std::make_unique<AtomicFile>();
+            f->m_given = m_paths[i];
+            const std::string suffix =
+                token + "-" + std::to_string(i + 1) + "of" + std::to_string(m_paths.size());
+            std::string e;
+            if (!f->OpenAs(targets[i], suffix, &e)) {
+                clash = FileExists(FolderOf(targets[i]) + TempPrefix(targets[i]) + suffix);
+                m_files.clear();
+                if (clash) break;
+                if (err) *err = e;
+                return false;
+            }
+            m_files.push_back(std::move(f));
+        }
+        if (!clash) return true;
+    }
+    if (err) *err = m_paths.front() + ": " + SystemErrorText(EEXIST);
+    return false;
+}
+
+bool AtomicFileSet::Commit(std::string* err) {
+    if (m_files.size() != m_paths.size()) {
+        if (err) *err = m_paths.empty() ? std::string() : m_paths.front() + ": " + SystemErrorText(EBADF);
+        return false;
+    }
+    for (auto& f : m_files)
+        if (!f->Finish(err)) {
+            Abandon();
+            return false;
+        }
+    for (std::size_t i = 0; i < m_files.size(); ++i) {
+        AtomicFile& f = *m_files[i];
+        if (faults::Rename(f.m_temp.c_str(), f.m_target.c_str()) != 0) {
+            const int e = errno;
+            if (i == 0) {
+                Abandon();
+            } else {
+                // Part of the set is in place: the rest stays complete beside it for the
+                // next open to put in place, rather than a mixed set for good.
+                for (std::size_t k = i; k < m_files.size(); ++k) {
+                    faults::Forget(m_files[k]->m_fd);
+                    ::close(m_files[k]->m_fd);
+                    m_files[k]->m_fd = -1;
+                    m_files[k]->m_temp.clear();
+                }
+                m_files.clear();
+            }
+            if (err) *err = m_paths[i] + ": " + SystemErrorText(e);
+            return false;
+        }
+        f.m_temp.clear();
+        faults::Point("save.renamed");
+        SyncFolder(f.m_target);
+        if (i == 0) faults::Point("set.first-in-place");
+    }
+    for (auto& f : m_files) {
+        faults::Forget(f->m_fd);
+        ::close(f->m_fd);
+        f->m_fd = -1;
+    }
+    m_files.clear();
+    return true;
+}
+
+void AtomicFileSet::Abandon() {
+    // The last member first: a kill half way leaves the first, which marks a save that
+    // never reached its renames.
+    for (auto it = m_files.rbegin(); it != m_files.rend(); ++it) (*it)->Abandon();
+    m_files.clear();
+}
+
+SetRecovery RecoverInterruptedSet(const std::vector<std::string>& paths) {
+    SetRecovery result;
+    const int n = static_cast<int>(paths.size());
+    std::vector<std::string> targets;
+    for (const std::string& p : paths) {
+        targets.push_back(FollowLinks(p));
+        if (targets.back().empty()) return result;
+    }
+    // Members by token, then by member number.
+    std::map<std::string, std::map<int, TempEntry>> sets;
+    for (int i = 0; i < n; ++i)
+        for (TempEntry& e : TempsOf(targets[static_cast<std::size_t>(i)]))
+            if (e.members == n && e.member == i + 1) sets[e.token][e.member] = std::move(e);
+
+    for (auto& [token, members] : sets) {
+        bool alive = false;
+        for (const auto& [k, e] : members) alive = alive || !IsLeftOver(e);
+        if (alive) continue;
+        if (members.count(1)) {
+            // The first member never went into place: the old set is whole.
+            for (auto it = members.rbegin(); it != members.rend(); ++it) {
+                ::unlink(it->second.path.c_str());
+                ++result.removed;
+            }
+            continue;
+        }
+        // The first member is in place: every member was complete and on the disk
+        // before it went, so the rest follow.
+        for (const auto& [k, e] : members) {
+            const std::string& target = targets[static_cast<std::size_t>(k - 1)];
+            if (::rename(e.path.c_str(), target.c_str()) == 0) {
+                SyncFolder(target);
+                ++result.completed;
+            }
+        }
+    }
+    return result;
+}
+
+}  // namespace wv
