@@ -229,33 +229,36 @@ void CWaveCondDlg::OnClicked(int id) {
     }
 }
 
-void CWaveCondDlg::OnOK() {
-    if (!UpdateData(true)) return;
-    // The solver divides by both division counts: none may be below 1. Node counts of 0
-    // stay valid, they mean an area not set yet.
-    const struct {
-        bool fails;
-        const char* text;
-        const char* caption;
-    } checks[] = {
-        {m_nDirDiv < 1, msg::kDirDivPositive, msg::kWaveSpecCaption},
-        {m_nFreqDiv < 1, msg::kFreqDivPositive, msg::kWaveSpecCaption},
-        {m_dMeshPitch < 0.0001, msg::kPitchPositive, msg::kAreaCaption},
-        {m_nMeshCountX < 0 || m_nMeshCountY < 0, msg::kCountPositive, msg::kAreaCaption},
+std::optional<WaveCondRefusal> CheckDivisionCounts(int dirDiv, int freqDiv) {
+    if (dirDiv < 1) return WaveCondRefusal{msg::kDirDivPositive, msg::kWaveSpecCaption};
+    if (freqDiv < 1) return WaveCondRefusal{msg::kFreqDivPositive, msg::kWaveSpecCaption};
+    return std::nullopt;
+}
+
+bool CWaveCondDlg::ExchangeAndCheck() {
+    if (!UpdateData(true)) return false;
+    const std::optional<WaveCondRefusal> refusal = [this]() -> std::optional<WaveCondRefusal> {
+        if (auto divisions = CheckDivisionCounts(m_nDirDiv, m_nFreqDiv)) return divisions;
+        if (m_dMeshPitch < 0.0001) return WaveCondRefusal{msg::kPitchPositive, msg::kAreaCaption};
+        // Node counts of 0 stay valid: they mean an area not set yet.
+        if (m_nMeshCountX < 0 || m_nMeshCountY < 0) return WaveCondRefusal{msg::kCountPositive, msg::kAreaCaption};
         // An area the calculation file cannot hold would be saved and never open again.
-        {!MeshCountsFit(m_nMeshCountX, m_nMeshCountY), msg::kCountTooLarge, msg::kAreaCaption},
-    };
-    for (const auto& c : checks) {
-        if (c.fails) {
-            ShowMessage({c.text, c.caption, MbIcon::Warning});
-            return;
-        }
-    }
-    EndDialog(IDOK);
+        if (!MeshCountsFit(m_nMeshCountX, m_nMeshCountY))
+            return WaveCondRefusal{msg::kCountTooLarge, msg::kAreaCaption};
+        return std::nullopt;
+    }();
+    if (refusal) ShowMessage({refusal->text, refusal->caption, MbIcon::Warning});
+    return !refusal;
+}
+
+void CWaveCondDlg::OnOK() {
+    if (ExchangeAndCheck()) EndDialog(IDOK);
 }
 
 void CWaveCondDlg::SetDefaults() {
-    if (!UpdateData(true)) return;
+    // Every new calculation takes the defaults: what OK refuses would be saved into
+    // files that never run or never open again.
+    if (!ExchangeAndCheck()) return;
     const int calcState = g_tydInfDefault.m_nCalcState;
     StoreTo(g_tydInfDefault, g_calcAreaDefault);
     g_tydInfDefault.m_nCalcState = calcState;

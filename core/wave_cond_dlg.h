@@ -6,6 +6,8 @@
 
 #include "platform/dialog_model.h"
 
+#include <optional>
+
 namespace wv {
 
 class CCalArea;
@@ -15,6 +17,18 @@ class CTyd_Inf;
 // (count − 1) × old pitch ÷ new pitch + 0.9, truncated, plus 1. An unset axis (a count
 // of 0 or less) stays 0; a new pitch of 0, a negative result or one beyond int gives 0.
 int RescaleMeshCount(int previousCount, double previousPitch, double newPitch);
+
+// A check of the dialog that failed: its message and caption.
+struct WaveCondRefusal {
+    const char* text;
+    const char* caption;
+};
+
+// The division counts no run can take (below 1; the solver divides by both), direction
+// bins first, with the dialog's own message; nullopt when both can be run. A calculation
+// file of the Windows program may hold 0, which its dialog let through, so the commands
+// that prepare a run ask this too.
+std::optional<WaveCondRefusal> CheckDivisionCounts(int dirDiv, int freqDiv);
 
 class CWaveCondDlg : public CDialogModel {
 public:
@@ -74,6 +88,9 @@ protected:
 
 private:
     void ShowDirectionState(bool sixteenPoint);
+    // Exchanges the values from the controls and checks them as OK does, in OK's order:
+    // false after the exchange's own message or the first failing check's.
+    bool ExchangeAndCheck();
 };
 
 }  // namespace wv

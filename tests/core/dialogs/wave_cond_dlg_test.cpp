@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <tuple>
 
 namespace wv {
 namespace {
@@ -299,6 +300,32 @@ TEST_F(WaveCond, SetDefaultsThenCancelKeepsTheNewDefaults) {
     e.SetText(D::kCountX, "x");
     e.Click(D::kSetDefaults);
     EXPECT_EQ(g_tydInfDefault.m_dH0, 3.5);
+}
+
+// Every new calculation takes the defaults: "初期値に設定" refuses what OK refuses, with
+// OK's message (the first failing check), and the defaults stay as they were.
+TEST_F(WaveCond, SetDefaultsRefusesWhatOkRefusesAndKeepsTheDefaults) {
+    const struct { int dirDiv, freqDiv, x, y; const char* pitch; } cases[] = {
+        {-5, 7, 101, 101, "10.0"}, {45, 0, 101, 101, "10.0"}, {0, 0, 65536, 65536, "0.0"}, {45, 7, 101, 101, "0.00009"},
+        {45, 7, -1, 101, "10.0"},  {45, 7, 65536, 65536, "10.0"}, {45, 7, 2147483647, 2, "10.0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dirDiv << " " << c.freqDiv << " " << c.x << " x " << c.y << " " << c.pitch);
+        m_ui.Clear();
+        D d;
+        Fill(d, c.x, c.y);
+        d.InitDialog();
+        d.SetText(D::kDirDiv, std::to_string(c.dirDiv));
+        d.SetText(D::kFreqDiv, std::to_string(c.freqDiv));
+        d.SetText(D::kPitch, c.pitch);
+        d.Click(D::kSetDefaults);
+        d.Click(IDOK);
+        EXPECT_EQ(d.Result(), 0);
+        const std::vector<MessageRecord> m = Messages();
+        ASSERT_EQ(m.size(), 2u);
+        EXPECT_EQ(std::tie(m[0].text, m[0].caption), std::tie(m[1].text, m[1].caption));
+        EXPECT_TRUE(g_tydInfDefault == m_tyd);
+        EXPECT_TRUE(g_calcAreaDefault == m_area);
+    }
 }
 
 TEST_F(WaveCond, RestoreDefaultsTakesTheRotationOnlyWithFreeRotation) {
