@@ -6,6 +6,7 @@
 #include "calc/result_loader.h"
 #include "calcdoc/calcdoc_messages.h"
 #include "calcdoc/tyd_doc.h"
+#include "core/wave_cond_dlg.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/ui_service.h"
@@ -59,10 +60,13 @@ CalcDataText BuildCalcData(const CTydDoc& doc, double viewAngle, int forBatch) {
         return Refuse(docmsg::kNeedDepths, docmsg::kDepthCaption);
     if (!(info.m_dH0 >= 0.0001) || !(info.m_dT0 >= 0.0001))
         return Refuse(docmsg::kNeedWaveConditions, docmsg::kWaveCaption);
-    // The solver needs at least three direction bins for its spreading and one frequency
-    // component; refusing here keeps a run from starting only to stop on its input.
+    // The solver divides by both division counts, and needs at least three direction bins
+    // for its spreading; refusing here keeps a run from starting only to stop on its input.
+    // Counts below 1, which a Windows program's file may hold, get the wave-conditions
+    // dialog's own words, as the place to mend them.
+    if (const auto divisions = CheckDivisionCounts(info.m_nDirDiv, info.m_nFreqDiv))
+        return Refuse(divisions->text, divisions->caption);
     if (info.m_nDirDiv < 3) return Refuse(docmsg::kFewDirections, docmsg::kWaveCaption);
-    if (info.m_nFreqDiv < 1) return Refuse(docmsg::kNoFrequencies, docmsg::kWaveCaption);
 
     int code = 0;
     const double direction = GetWaveDirQuadrant(doc, viewAngle, &code);

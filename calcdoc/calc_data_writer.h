@@ -33,8 +33,9 @@ struct CalcDataText {
 
 // Builds both files for a document seen in a view turned by `viewAngle` degrees; the
 // batch flag goes into the last line of the .DEC. Refuses what the solver cannot take:
-// no depths, no wave height or period, fewer than 3 direction bins, no frequency
-// component, or a value too wide for its columns.
+// no depths, no wave height or period, a division count below 1 (with the
+// wave-conditions dialog's message), fewer than 3 direction bins, or a value too wide
+// for its columns.
 CalcDataText BuildCalcData(const CTydDoc& doc, double viewAngle, int forBatch);
 
 // The solver-input writer of the calculation view: writes <base>.CAL and <base>.DEC and

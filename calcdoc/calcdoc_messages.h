@@ -38,7 +38,6 @@ inline constexpr char kNeedDepths[] = "水深計算を行ってください。";
 inline constexpr char kWaveCaption[] = "波条件";
 inline constexpr char kNeedWaveConditions[] = "波条件を設定してください。";
 inline constexpr char kFewDirections[] = "方向分割数は3以上を設定してください。";
-inline constexpr char kNoFrequencies[] = "周波数分割数は1以上を設定してください。";
 inline constexpr char kCalCaption[] = "ＣＡＬデータ作成";
 inline constexpr char kCannotCreateCal[] =
     "計算データファイルがオープンできません。\n連続計算を実行している可能性があります。";

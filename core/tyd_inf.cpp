@@ -43,11 +43,12 @@ void CTyd_Inf::Serialize(CArchive& ar, unsigned nVersion) {
     else
         r.m_bFreeRotation = 0;
     ar >> r.m_nCalcState;
-    // Only the four states exist, and the solver divides by both division counts, which
-    // every program of the suite keeps at 1 or more.
+    // Only the four states exist. The Windows program's dialog took division counts of 0,
+    // so its files hold them: they open, and the commands that prepare a run refuse them
+    // (the solver divides by both). No program writes a negative count.
     CArchive::CheckRange(r.m_nCalcState, 0, 3, msg::kWhatCalcState);
-    CArchive::CheckRange(r.m_nDirDiv, 1, INT_MAX, msg::kWhatDirDiv);
-    CArchive::CheckRange(r.m_nFreqDiv, 1, INT_MAX, msg::kWhatFreqDiv);
+    CArchive::CheckRange(r.m_nDirDiv, 0, INT_MAX, msg::kWhatDirDiv);
+    CArchive::CheckRange(r.m_nFreqDiv, 0, INT_MAX, msg::kWhatFreqDiv);
     *this = r;
 }
 

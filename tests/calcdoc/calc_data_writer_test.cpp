@@ -5,6 +5,7 @@
 #include "calcdoc/calc_data_writer.h"
 #include "calcdoc/calcdoc_messages.h"
 #include "calcdoc_test_util.h"
+#include "core/messages.h"
 #include "core/tik_inf.h"
 #include "platform/text.h"
 
@@ -122,8 +123,8 @@ TEST_F(CalcDataWriterTest, RefusesWhatTheSolverCannotTakeBeforeWritingAnything) 
          docmsg::kWaveCaption},
         {"two direction bins", [](CTydDoc& d) { d.m_info.m_nDirDiv = 2; }, docmsg::kFewDirections,
          docmsg::kWaveCaption},
-        {"no frequency component", [](CTydDoc& d) { d.m_info.m_nFreqDiv = 0; }, docmsg::kNoFrequencies,
-         docmsg::kWaveCaption},
+        {"no frequency component", [](CTydDoc& d) { d.m_info.m_nFreqDiv = 0; }, msg::kFreqDivPositive,
+         msg::kWaveSpecCaption},
         {"depth too wide", [](CTydDoc& d) {
              CCalValue v = d.m_mesh.GetAt(2);
              v.SetDepth(12345678.0f);

@@ -1,9 +1,12 @@
 // The calculation document's two archives against files built by hand from their byte
 // layouts (tests/data/calcdoc/make_golden_tyd.py): every field in place, byte-identical
 // round trips, older versions, and damaged files that must change nothing.
+#include "calcdoc/calc_data_writer.h"
 #include "calcdoc/calcdoc_messages.h"
+#include "calcdoc/wave_calc_command.h"
 #include "calcdoc_test_util.h"
 #include "core/cal_area.h"
+#include "core/messages.h"
 #include "core/param_file.h"
 #include "core/sansyutu.h"
 #include "core/tyd_inf.h"
@@ -155,6 +158,36 @@ TEST_F(TydArchiveTest, SavingWritesBothFilesByteForByte) {
     EXPECT_EQ(ReadAll(Scratch() + "B.DPT"), ReadAll(roadtest::Golden("small_v12.DPT")));
 }
 
+// The Windows program's wave-conditions dialog took division counts of 0. Such a file
+// opens with its mesh and results and saves its counts back as they were; the calculate
+// and batch-data commands refuse it with the dialog's message before anything changes.
+TEST_F(TydArchiveTest, ZeroDivisionCountsOpenWithTheirMeshAndNoRunIsPrepared) {
+    CTydDoc doc;
+    const std::string path = Pair("ZERO", "zero_divisions.TYD", "zero_divisions.DPT");
+    ASSERT_TRUE(doc.OnOpenDocument(path)) << (ui.Messages().empty() ? "" : ui.Messages()[0].text);
+    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_EQ(std::tie(doc.m_info.m_nDirDiv, doc.m_info.m_nFreqDiv, doc.m_info.m_nCalcState), std::tuple(0, 0, 3));
+    ASSERT_EQ(doc.m_mesh.GetCount(), 5);
+    EXPECT_EQ(doc.m_mesh.GetAt(4).GetHeightRatio(), 0.5f);
+
+    auto disk = [&] { return ReadAll(path) + ReadAll(Scratch() + "ZERO.DPT") + ReadAll(StartFolderFile("CALC.DAT")); };
+    const std::string before = disk();
+    CTydViewData view(doc);
+    CalcViewFrame frame;
+    CWaveCalcSlot slot([](CalcRequest*) -> int32_t { ADD_FAILURE() << "a run started"; return 1; });
+    EXPECT_EQ(OnWaveCalc(doc, view, frame, slot), -1);
+    EXPECT_EQ(OnMakeContinuousData(doc, view, frame), -1);
+    ASSERT_EQ(ui.Messages().size(), 2u);
+    for (const MessageRecord& m : ui.Messages())
+        EXPECT_EQ(m.text + m.caption, std::string(msg::kDirDivPositive) + msg::kWaveSpecCaption);
+    EXPECT_EQ(disk(), before);
+    for (const char* side : {"CAL", "DEC", "KKA"}) EXPECT_FALSE(FileExists(doc.SideFile(side))) << side;
+    EXPECT_EQ(doc.m_info.m_nCalcState, 3);
+    EXPECT_FALSE(doc.IsModified());
+    ASSERT_TRUE(doc.OnSaveDocument(Scratch() + "ZERO2.TYD"));
+    EXPECT_EQ(ReadAll(Scratch() + "ZERO2.TYD"), ReadAll(roadtest::Golden("zero_divisions.TYD")));
+}
+
 TEST_F(TydArchiveTest, Version7LeavesTheNewerFieldsAtTheirDefaults) {
     CTydDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(Pair("OLD", "small_v7.TYD", "small_v7.DPT")));
@@ -258,18 +291,19 @@ TEST_F(RefusedOpenTest, DamagedCountsAndIndicesChangeNothing) {
     for (const char* side : badSides) ExpectRefused(Pair("X3", "small_v12.TYD", side), side);
 }
 
-// Conditions no program writes (a state beyond the four, division counts below 1) are
-// refused naming their field; every value the programs write opens as written.
-TEST_F(RefusedOpenTest, ConditionsNoProgramWritesAreRefusedNamingTheirField) {
+// Conditions no program writes (a state beyond the four, a negative division count) are
+// refused naming their field; every value the programs write opens as written, division
+// counts of 0 from the Windows program's dialog among them.
+TEST_F(RefusedOpenTest, NegativeDivisionsAndStatesBeyondTheFourAreRefusedZeroDivisionsOpen) {
     struct Case {
         int state, dirDiv, freqDiv;
         const char* field;  // nullptr: opens
     };
     const Case cases[] = {
         {7, 45, 7, "計算状態"},   {2147483647, 45, 7, "計算状態"}, {-7, 45, 7, "計算状態"},
-        {1, -7, 7, "方向分割数"}, {1, 0, 7, "方向分割数"},         {1, 45, 0, "周期分割数"},
-        {0, 1, 1, nullptr},       {1, 45, 7, nullptr},             {2, 2147483647, 2147483647, nullptr},
-        {3, 45, 7, nullptr},
+        {1, -7, 7, "方向分割数"}, {1, 45, -1, "周期分割数"},       {1, 0, 7, nullptr},
+        {1, 45, 0, nullptr},      {0, 0, 0, nullptr},              {0, 1, 1, nullptr},
+        {2, 2147483647, 2147483647, nullptr}, {3, 45, 7, nullptr},
     };
     const std::string written = Scratch() + "COND.TYD";
     for (const Case& c : cases) {

@@ -219,6 +219,7 @@ TEST_F(SolverRun, BadInputIsRefusedBeforeAnythingIsWritten) {
         {"NY too large", [](auto&, auto& r) { r.ny = -4; }, noEdit, "NY=6"},
         {"NX negative", none, replaceLine(9, "   -1    6"), "NX=-1"},
         {"two bins", [](auto& f, auto& r) { f.nd = r.nd = 2; }, noEdit, "3 以上"},
+        {"no bins", [](auto& f, auto& r) { f.nd = r.nd = 0; }, noEdit, "3 以上"},
         {"no component", [](auto& f, auto& r) { f.nf = r.nf = 0; }, noEdit, "1 以上"},
         {"period 0", [](auto& f, auto&) { f.period = 0.0; }, noEdit, "周期"},
         {"negative height", [](auto& f, auto&) { f.height = -1.0; }, noEdit, "波高"},

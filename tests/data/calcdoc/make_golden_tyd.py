@@ -179,8 +179,8 @@ def cont_para(v, p):
     return b
 
 
-def main_archive(v, labels=LABELS):
-    b = i32(v) + wave_conditions(v) + drawing_conditions(v)
+def main_archive(v, labels=LABELS, wave=WAVE):
+    b = i32(v) + wave_conditions(v, wave) + drawing_conditions(v)
     b += cont_para(v, CONT_DEPTH)
     for p in CONT_FIG:
         b += cont_para(v, p)
@@ -276,6 +276,10 @@ def main():
     write('labels_near_level.DPT',
           side_archive(12, group=near, label_sets=[[], [(3.0, 0, 0)], [], []],
                        erased_sets=[[], [(2.99995, 0, 1)], [], []]))
+    # The Windows program's wave-conditions dialog takes division counts of 0: its
+    # calculation files may hold them beside a mesh with results.
+    write('zero_divisions.TYD', main_archive(12, wave=dict(WAVE, dir_div=0, freq_div=0)))
+    write('zero_divisions.DPT', side_archive(12))
     # Damaged files, each wrong in one count or index only.
     write('bad_label_count.TYD', main_archive(12, LABELS + [(0.0, 0.0)]))
     write('bad_version.TYD', i32(13) + main_archive(12)[4:])
