@@ -61,6 +61,7 @@ bool OpByName(const std::string& name, Op* op) {
     else if (name == "fsync") *op = Op::Fsync;
     else if (name == "rename") *op = Op::Rename;
     else if (name == "syncfolder") *op = Op::SyncFolder;
+    else if (name == "unlink") *op = Op::Unlink;
     else return false;
     return true;
 }
@@ -170,7 +171,13 @@ int Rename(const char* from, const char* to) {
     return SystemFileCalls().rename(from, to);
 }
 
-int Unlink(const char* path) { return SystemFileCalls().unlink(path); }
+int Unlink(const char* path) {
+    if (const int err = Due(Op::Unlink, path)) {
+        errno = err;
+        return -1;
+    }
+    return SystemFileCalls().unlink(path);
+}
 
 int SyncFolder(const char* folder) {
     if (const int err = Due(Op::SyncFolder, folder)) {
