@@ -186,7 +186,10 @@ bool ResetCalcDatIfIdle(const std::string& startFolder) {
     std::string folder = startFolder;
     if (!folder.empty() && folder.back() != '/') folder += '/';
     FileLock lock(folder + kCalcDatLockName);
-    if (!lock.TryLock()) return false;
+    // Where nobody can hold the lock (a lock file this user cannot even read, a file
+    // system without locks) no run is known to hold the flag, and a "1" left by a killed
+    // run would otherwise refuse every run for good: it is reset, as it always was.
+    if (lock.TryTake() == LockTake::Held) return false;
     return WriteIdleFlag(folder + "CALC.DAT");
 }
 

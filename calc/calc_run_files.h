@@ -75,8 +75,9 @@ private:
 };
 
 // Marks the start folder's "CALC.DAT" idle ("0" CR LF), as a starting program does, but
-// only when no solver run holds its lock: a batch run of another program keeps its
-// flag. True when the idle flag was written.
+// not while a solver run holds its lock: a batch run of another program keeps its flag.
+// Where the lock cannot be used at all the flag is reset all the same. True when the
+// idle flag was written.
 bool ResetCalcDatIfIdle(const std::string& startFolder);
 
 }  // namespace wv

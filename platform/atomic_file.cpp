@@ -17,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,11 +189,15 @@ int SyncFolder(const std::string& file) {
 // `members`: the dead temporary files of single saves of it go, and for a set also those
 // of sets of another shape (a mesh of another width gave another number of CSV files),
 // which this set can never finish and whose contents this save replaces whole. Members
-// of this set's own shape are RecoverInterruptedSet's.
-void RemoveLeftOvers(const std::string& target, int member, int members) {
+// of this set's own shape are RecoverInterruptedSet's. A set's targets are passed last
+// first: once a member of another shape's set cannot be removed, its members before it
+// stay (`kept`, by token), so that its first still marks it as never in place should a
+// save of that shape find it.
+void RemoveLeftOvers(const std::string& target, int member, int members, std::set<std::string>* kept = nullptr) {
     for (const TempEntry& e : TempsOf(target)) {
         const bool otherShape = member > 0 && e.members > 0 && (e.members != members || e.member != member);
-        if ((e.member == 0 || otherShape) && IsLeftOver(e)) ActiveFileCalls().unlink(e.path.c_str());
+        if (!(e.member == 0 || otherShape) || (kept && kept->count(e.token)) || !IsLeftOver(e)) continue;
+        if (ActiveFileCalls().unlink(e.path.c_str()) != 0 && otherShape && kept) kept->insert(e.token);
     }
 }
 
@@ -396,16 +401,17 @@ int AtomicFile::CommitKeepingOpen(std::string* err) {
     return fd;
 }
 
-void AtomicFile::Abandon() {
+bool AtomicFile::Abandon() {
     if (m_fd >= 0) {
         ActiveFileCalls().closing(m_fd);
         ::close(m_fd);
     }
     m_fd = -1;
-    if (!m_temp.empty()) ActiveFileCalls().unlink(m_temp.c_str());
+    const bool removed = m_temp.empty() || ActiveFileCalls().unlink(m_temp.c_str()) == 0 || errno == ENOENT;
     m_temp.clear();
     m_finished = false;
     m_writeErrno = 0;
+    return removed;
 }
 
 AtomicFileSet::AtomicFileSet(std::vector<std::string> paths) : m_paths(std::move(paths)) {}
@@ -428,7 +434,8 @@ bool AtomicFileSet::Open(std::string* err) {
         targets.push_back(FollowLinks(p));
     }
     const int n = static_cast<int>(targets.size());
-    for (int i = 0; i < n; ++i) RemoveLeftOvers(targets[static_cast<std::size_t>(i)], i + 1, n);
+    std::set<std::string> kept;
+    for (int i = n - 1; i >= 0; --i) RemoveLeftOvers(targets[static_cast<std::size_t>(i)], i + 1, n, &kept);
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string token = NewToken();
         bool clash = false;
@@ -506,8 +513,13 @@ bool AtomicFileSet::Commit(std::string* err) {
 
 void AtomicFileSet::Abandon() {
     // The last member first: a kill half way leaves the first, which marks a save that
-    // never reached its renames.
-    for (auto it = m_files.rbegin(); it != m_files.rend(); ++it) (*it)->Abandon();
+    // never reached its renames. So does a removal that fails: the members before it
+    // stay, for the next save of the set to remove.
+    bool removing = true;
+    for (auto it = m_files.rbegin(); it != m_files.rend(); ++it) {
+        if (!removing) (*it)->m_temp.clear();
+        removing = (*it)->Abandon() && removing;
+    }
     m_files.clear();
 }
 
@@ -533,9 +545,11 @@ SetRecovery RecoverInterruptedSet(const std::vector<std::string>& paths) {
         for (const auto& [k, e] : members) alive = alive || !IsLeftOver(e);
         if (alive) continue;
         if (members.count(1)) {
-            // The first member never went into place: the old set is whole.
+            // The first member never went into place: the old set is whole. The last
+            // member goes first, and a removal that fails keeps the rest, so that the
+            // first still marks the set as never in place.
             for (auto it = members.rbegin(); it != members.rend(); ++it) {
-                ActiveFileCalls().unlink(it->second.path.c_str());
+                if (ActiveFileCalls().unlink(it->second.path.c_str()) != 0) break;
                 ++result.removed;
             }
             continue;

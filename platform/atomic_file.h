@@ -47,8 +47,9 @@ public:
     // goes on writing into it and closes it (a result file that grows while a run goes
     // on). -1 on failure.
     int CommitKeepingOpen(std::string* err);
-    // Removes the temporary file; the target stays as it was.
-    void Abandon();
+    // Removes the temporary file; the target stays as it was. False when the temporary
+    // file could not be removed (the next save of the file removes it).
+    bool Abandon();
 
     bool IsOpen() const { return m_fd >= 0; }
     // The temporary file's path (for writers that open files by name).

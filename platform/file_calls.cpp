@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace wv {
@@ -38,8 +39,22 @@ int SyncFolder(const char* folder) {
 }
 void Closing(int) {}
 void Moment(const char*) {}
+int OpenLock(const char* path, int flags, mode_t mode) {
+    int fd;
+    do {
+        fd = ::open(path, flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+int Flock(int fd, int how) {
+    int rc;
+    do {
+        rc = ::flock(fd, how);
+    } while (rc != 0 && errno == EINTR);
+    return rc;
+}
 
-constexpr FileCalls kSystem{CreateExclusive, Write, Fsync, Rename, Unlink, SyncFolder, Closing, Moment};
+constexpr FileCalls kSystem{CreateExclusive, Write, Fsync, Rename, Unlink, SyncFolder, Closing, Moment, OpenLock, Flock};
 
 std::atomic<const FileCalls*> g_active{&kSystem};
 

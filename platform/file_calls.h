@@ -1,9 +1,11 @@
-// The system calls by which the file layer replaces a file, taken through one table.
+// The system calls by which the file layer replaces a file, and by which programs take
+// the locks they share, taken through one table.
 //
 // The programs use the table of the real calls and never change it. A test program
 // puts a table of its own in its place (tests/support/file_faults.h) to fail a chosen
-// create, write, fsync, rename or folder sync, or to stop the process at a named moment of a save;
-// nothing in a program reads a setting or a variable that could do so.
+// create, write, fsync, rename, removal, folder sync, lock-file open or flock, or to
+// stop the process at a named moment of a save; nothing in a program reads a setting or
+// a variable that could do so.
 #pragma once
 
 #include <cstddef>
@@ -21,12 +23,16 @@ struct FileCalls {
     int (*unlink)(const char* path);
     // Makes the entries of a folder durable (open, fsync, close): 0, or -1 with errno.
     int (*syncFolder)(const char* folder);
-    // A descriptor made by createExclusive is about to be closed.
+    // A descriptor made by createExclusive or openLock is about to be closed.
     void (*closing)(int fd);
     // A save has reached a moment: "save.created", "save.written", "save.synced",
     // "save.renamed" (for each file), and between the files of a set
     // "set.first-in-place".
     void (*moment)(const char* name);
+    // Opens a lock file: open(path, flags | O_CLOEXEC, mode), again on EINTR.
+    int (*openLock)(const char* path, int flags, mode_t mode);
+    // flock(fd, how), again on EINTR: 0, or -1 with errno.
+    int (*flock)(int fd, int how);
 };
 
 // The real calls.

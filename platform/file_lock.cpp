@@ -1,8 +1,11 @@
 #include "platform/file_lock.h"
 
+#include "platform/file_calls.h"
+
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -19,26 +22,32 @@ namespace {
 // held, so a start is refused rather than hung.
 constexpr std::chrono::milliseconds kAskersWait{500};
 
-// The note an offering holder leaves in the lock file: its process and the descriptor
-// that holds the lock there.
-constexpr const char kOfferFormat[] = "wavora-run %lld %d\n";
+// An offering holder marks its open file with an offset that nothing else sets on the
+// lock file, which stays empty: this process's id above kOfferBase (well below any file
+// system's largest file). The mark writes nothing, so a lock file opened only for
+// reading takes it too, and a forked child, whose id differs, never passes for the
+// holder.
+constexpr off_t kOfferBase = off_t{1} << 30;
 
+off_t OfferMark() { return kOfferBase + ::getpid(); }
+
+// A lock file that this user may not write (another user made it) is opened for
+// reading: flock takes an exclusive lock through either, so every user who can read it
+// shares one lock.
 int OpenLockFile(const std::string& path) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    const FileCalls& calls = ActiveFileCalls();
+    const int fd = calls.openLock(path.c_str(), O_RDWR | O_CREAT, 0666);
+    if (fd >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS)) return fd;
+    return calls.openLock(path.c_str(), O_RDONLY, 0);
+}
+
+void CloseLockFile(int fd) {
+    ActiveFileCalls().closing(fd);
+    ::close(fd);
 }
 
 // 0 locked, otherwise the errno of the refusal.
-int Flock(int fd, int how) {
-    int rc;
-    do {
-        rc = ::flock(fd, how | LOCK_NB);
-    } while (rc != 0 && errno == EINTR);
-    return rc == 0 ? 0 : errno;
-}
+int Flock(int fd, int how) { return ActiveFileCalls().flock(fd, how | LOCK_NB) == 0 ? 0 : errno; }
 
 }  // namespace
 
@@ -61,17 +70,17 @@ LockTake FileLock::TryTake() {
         // A shared lock is granted beside askers only: then no holder has it.
         const int shared = Flock(fd, LOCK_SH);
         if (shared != 0) {
-            ::close(fd);
+            CloseLockFile(fd);
             return shared == EWOULDBLOCK ? LockTake::Held : LockTake::Unusable;
         }
         Flock(fd, LOCK_UN);
         if (std::chrono::steady_clock::now() >= until) {
-            ::close(fd);
+            CloseLockFile(fd);
             return LockTake::Held;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    ::close(fd);
+    CloseLockFile(fd);
     return LockTake::Unusable;
 }
 
@@ -79,47 +88,47 @@ void FileLock::Unlock() {
     if (m_fd < 0) return;
     ClearOffer();
     // Closing the last descriptor of the open file releases the flock.
-    ::close(m_fd);
+    CloseLockFile(m_fd);
     m_fd = -1;
 }
 
 bool FileLock::OfferToThisProcess() {
-    if (m_fd < 0) return false;
-    char note[64];
-    const int length = std::snprintf(note, sizeof note, kOfferFormat, static_cast<long long>(::getpid()), m_fd);
-    if (length <= 0 || ::ftruncate(m_fd, 0) != 0) return false;
-    if (::pwrite(m_fd, note, static_cast<std::size_t>(length), 0) != length) return false;
+    if (m_fd < 0 || ::lseek(m_fd, OfferMark(), SEEK_SET) != OfferMark()) return false;
     m_offered = true;
     return true;
 }
 
 void FileLock::ClearOffer() {
     if (!m_offered) return;
-    // The note names a descriptor that is about to be closed: whatever gets its number
+    // The descriptor is about to be closed: whatever open of the lock file gets its number
     // next must not pass for the holder.
-    (void)!::ftruncate(m_fd, 0);
+    (void)::lseek(m_fd, 0, SEEK_SET);
     m_offered = false;
 }
 
 int FileLock::JoinOffered() const {
-    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    char note[64] = {};
-    const ssize_t n = ::pread(fd, note, sizeof note - 1, 0);
     struct stat lockFile {};
-    const bool statted = ::fstat(fd, &lockFile) == 0;
-    ::close(fd);
-    long long pid = 0;
-    int offered = -1;
-    if (n <= 0 || !statted || std::sscanf(note, kOfferFormat, &pid, &offered) != 2) return -1;
-    if (pid != static_cast<long long>(::getpid()) || offered < 0) return -1;
-    // The descriptor must be this lock file's, and its open file must hold the lock: a
-    // second exclusive lock through the same open file is granted, through any other
-    // refused while the holder has it.
-    struct stat held {};
-    if (::fstat(offered, &held) != 0 || held.st_dev != lockFile.st_dev || held.st_ino != lockFile.st_ino) return -1;
-    if (Flock(offered, LOCK_EX) != 0) return -1;
-    return ::fcntl(offered, F_DUPFD_CLOEXEC, 0);
+    if (::stat(m_path.c_str(), &lockFile) != 0) return -1;
+    // The descriptors of this process, one of which the offering holder left marked.
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds) return -1;
+    int joined = -1;
+    while (const dirent* e = ::readdir(fds)) {
+        char* end = nullptr;
+        const long n = std::strtol(e->d_name, &end, 10);
+        if (end == e->d_name || *end != '\0' || n == ::dirfd(fds)) continue;
+        const int fd = static_cast<int>(n);
+        struct stat held {};
+        if (::fstat(fd, &held) != 0 || held.st_dev != lockFile.st_dev || held.st_ino != lockFile.st_ino) continue;
+        if (::lseek(fd, 0, SEEK_CUR) != OfferMark()) continue;
+        // Its open file must hold the lock: a second exclusive lock through the same open
+        // file is granted, through any other refused while the holder has it.
+        if (Flock(fd, LOCK_EX) != 0) continue;
+        joined = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        break;
+    }
+    ::closedir(fds);
+    return joined;
 }
 
 LockTake FileLock::TakeOrJoin() {
@@ -135,7 +144,7 @@ LockState FileLock::Probe(const std::string& path) {
     const int fd = OpenLockFile(path);
     if (fd < 0) return LockState::Unusable;
     const int refused = Flock(fd, LOCK_SH);
-    ::close(fd);
+    CloseLockFile(fd);
     if (refused == 0) return LockState::Free;
     return refused == EWOULDBLOCK ? LockState::Held : LockState::Unusable;
 }

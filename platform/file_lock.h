@@ -20,7 +20,7 @@ inline constexpr const char kCalcDatLockName[] = "CALC.DAT.lock";
 enum class LockState {
     Free,      // no holder
     Held,      // a holder has it
-    Unusable,  // the lock file cannot be opened for writing, or the file system has no locks
+    Unusable,  // the lock file cannot be opened (not even for reading), or the file system has no locks
 };
 
 // What an attempt to take the lock came to.
@@ -49,7 +49,7 @@ public:
     // Lets a later TakeOrJoin of this process share the lock held here, so that the lock
     // taken where a run is decided on passes to the run without a moment between (the
     // solver library keeps a copy of this layer of its own, so the two meet only in the
-    // lock file). False when the lock is not held or the file cannot take the note.
+    // kernel). False when the lock is not held or its open file cannot take the mark.
     bool OfferToThisProcess();
     // Takes the lock, or shares the one this process holds and offered. Held when another
     // holder has it.

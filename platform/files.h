@@ -56,9 +56,10 @@ std::string StartFolderFile(const std::string& name);
 // relative to it (on the command line, or one an older settings file kept) is taken from
 // there, not from the start folder. The installed launchers change into the work folder
 // before they start a program, so they name the folder they were started in in
-// WAVORA_CALLER_FOLDER. TakeCallerFolder, once at start-up, reads that and removes it
-// from the environment (a program started from this one was not started by the user
-// there); without it, in a direct start, the current folder is the caller's.
+// WAVORA_CALLER_FOLDER. TakeCallerFolder, once at start-up before any thread starts (the
+// application object's included), reads that and removes it from the environment (a
+// program started from this one was not started by the user there); without it, in a
+// direct start, the current folder is the caller's.
 void TakeCallerFolder();
 const std::string& CallerFolder();
 // `path` as an absolute path: a relative one is taken from the caller folder ("./"

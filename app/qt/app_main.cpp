@@ -52,12 +52,14 @@ private:
 }  // namespace
 
 int RunWavora(int argc, char** argv, const std::function<void(CWavoraApp&, QtAppHost&)>& started) {
+    // The command line opens nothing, but the recent projects are named from there too.
+    // Taken out of the environment before the application object starts Qt's threads,
+    // which read it.
+    TakeCallerFolder();
     QApplication qapp(argc, argv);
     // Qt took the locale from the environment; numbers are read and written the C way.
     std::setlocale(LC_NUMERIC, "C");
     InstallQtTranslations();
-    // The command line opens nothing, but the recent projects are named from there too.
-    TakeCallerFolder();
 
     QtUi ui;
     SetUi(&ui);

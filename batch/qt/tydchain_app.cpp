@@ -20,11 +20,12 @@ namespace wv {
 
 int TydchainMain(int argc, char** argv, CBatchQueue::Solver solver,
                  const std::function<void(CTydchainWindow&)>& started) {
+    // Before the application object starts Qt's threads, which read the environment.
+    TakeCallerFolder();
     QApplication app(argc, argv);
     // Numbers in files never follow the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     InstallQtTranslations();
-    TakeCallerFolder();
 
     // One instance only, without a word.
     SingleInstanceLock instance;

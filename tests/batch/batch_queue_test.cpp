@@ -2,6 +2,7 @@
 // does to the entries, the rows, the files beside a calculation and "CALC.DAT".
 #include "batch/batch_messages.h"
 #include "batch/batch_queue.h"
+#include "calc/calc_run_files.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lock.h"
 #include "platform/ui_service.h"
@@ -32,6 +33,7 @@ struct SolverCall {
     int nd, nf, nx, ny, mode;
     bool kkaPresent;
     std::string yno;
+    bool claimed;  // "CALC.DAT" names this run, under the lock
 };
 
 class BatchQueueTest : public ::testing::Test {
@@ -69,6 +71,8 @@ protected:
             c.mode = r->m_nMode;
             c.kkaPresent = FileExists(c.folder + c.title + ".KKA");
             c.yno = batchtest::ReadAll(c.folder + c.title + ".YNO");
+            std::string running;
+            c.claimed = ReadBusyFlag(&running) == BusyFlag::Busy && running == c.title;
             EXPECT_TRUE(rows.solverRunning);
             calls.push_back(c);
             if (during) during();
@@ -194,6 +198,7 @@ TEST_F(BatchQueueTest, EachRunGetsItsRequestAndItsFiles) {
         EXPECT_EQ(c.mode, 1);
         EXPECT_FALSE(c.kkaPresent);
         EXPECT_EQ(c.yno, "2\r\n");
+        EXPECT_TRUE(c.claimed) << "the run's claim is held while its solver runs";
     }
     // The counts of the solver input as it is at run time, not the queued ones ...
     EXPECT_EQ(calls[0].nd, 36);

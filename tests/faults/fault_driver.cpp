@@ -16,6 +16,8 @@
 //   load TYD                          the results of TYD loaded, as any command that needs
 //                                     them does
 //   batch DEC                         the batch program's queue: Open, Start and its steps
+//   startup FOLDER                    what a starting Wavora does to the busy flag of its
+//                                     start folder FOLDER
 //
 // The calculation commands open the bay project first, as the main program has it open.
 // Nothing goes through the file layer before the operation a command is started for, so
@@ -157,7 +159,7 @@ bool NewBayCalc(CTydDoc& doc, const std::string& path, double mesh) {
 int Usage() {
     std::fputs("usage: fault_driver project-save TIK POINTS VARIANT | pair-save TYD ROUNDS a|b |\n"
                "       prepare-run TYD MESH | prepare-batch TYD MESH | run TYD | calc TYD |\n"
-               "       load TYD | batch DEC\n",
+               "       load TYD | batch DEC | startup FOLDER\n",
                stderr);
     return 2;
 }
@@ -332,6 +334,14 @@ int Batch(const std::string& dec) {
     return queue.GetEntry(0).state == 1 ? 0 : 3;
 }
 
+int StartUp(const std::string& folder) {
+    Say("begin");
+    const bool reset = ResetCalcDatIfIdle(folder);
+    Say("end");
+    Say(reset ? "result reset" : "result kept");
+    return 0;
+}
+
 int Main(int argc, char** argv) {
     if (argc < 3) return Usage();
     const std::string command = argv[1];
@@ -351,6 +361,7 @@ int Main(int argc, char** argv) {
     else if (command == "calc" && argc == 3) result = Calc(file);
     else if (command == "load" && argc == 3) result = Load(file);
     else if (command == "batch" && argc == 3) result = Batch(file);
+    else if (command == "startup" && argc == 3) result = StartUp(file);
     else return Usage();
     SetUi(nullptr);
     return result;

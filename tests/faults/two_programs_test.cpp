@@ -72,9 +72,14 @@ std::string Refusal(const std::string& title) {
     return std::string(calcmsg::kRunningHead) + title + calcmsg::kRunningTail;
 }
 
-void Pass(bool batchHolds, bool killed) {
+// Another user's lock file, made 0644, which this user may only read.
+const char kReadOnlyLock[] = "WAVORA_TEST_FAULTS=openwrite:*:EACCES:CALC.DAT.lock";
+
+// `holderEnv`: the holder is a program of a user who may only read the lock file; a second
+// program of that user is refused too.
+void Pass(bool batchHolds, bool killed, const std::vector<std::string>& holderEnv = {}) {
     const std::string what = std::string(batchHolds ? "a batch job" : "a solver run") +
-                             (killed ? ", then killed" : ", then ended");
+                             (killed ? ", then killed" : ", then ended") + (holderEnv.empty() ? "" : ", lock read-only");
     PreparedCalc running, other;
     std::string err;
     // A batch job runs a calculation the batch-data command saved in state 1; its results
@@ -92,7 +97,7 @@ void Pass(bool batchHolds, bool killed) {
     bool held = false;
     for (int attempt = 0; attempt < 5 && !held; ++attempt) {
         running.Restore();
-        d = std::make_unique<Driver>(holder);
+        d = std::make_unique<Driver>(holder, holderEnv);
         held = StopWhenBusy(*d, running);
         if (!held) d.reset();
     }
@@ -110,6 +115,10 @@ void Pass(bool batchHolds, bool killed) {
     EXPECT_TRUE(AnyMessageHas(start.Messages(), Refusal(running.Title()))) << what << "\n" << start.Transcript();
     const Finished load = RunDriver({"load", running.Tyd()});
     EXPECT_TRUE(AnyMessageHas(load.Messages(), Refusal(running.Title()))) << what << "\n" << load.Transcript();
+    if (!holderEnv.empty()) {
+        const Finished alike = RunDriver({"calc", other.Tyd()}, holderEnv);
+        EXPECT_EQ(alike.Last("result "), "result refused") << what << "\n" << alike.Transcript();
+    }
 
     // The refusals changed nothing: neither calculation's files nor the flag.
     for (const auto& [ext, bytes] : FilesOf(other)) EXPECT_TRUE(bytes == otherFiles.at(ext)) << what << ": OTHER." << ext;
@@ -146,6 +155,44 @@ TEST(TwoPrograms, WhileASolverRunGoesTheOthersAreRefusedAndGoWhenItEnds) { Pass(
 TEST(TwoPrograms, WhileASolverRunGoesTheOthersAreRefusedAndGoWhenItIsKilled) { Pass(false, true); }
 TEST(TwoPrograms, WhileABatchJobGoesTheOthersAreRefusedAndGoWhenItEnds) { Pass(true, false); }
 TEST(TwoPrograms, WhileABatchJobGoesTheOthersAreRefusedAndGoWhenItIsKilled) { Pass(true, true); }
+// The holder opens the lock file for reading; its batch hands the lock to its solver.
+TEST(TwoPrograms, WhileABatchJobOfAUserWhoMayOnlyReadTheLockGoesTheOthersAreRefused) {
+    Pass(true, false, {kReadOnlyLock});
+}
+
+// Where the lock cannot be used at all (a file system without locks, a lock file this
+// user cannot even read) the flag's text decides: a "1" refuses a start and stays, so a
+// starting Wavora resets it as it always did, and then runs go.
+TEST(TwoPrograms, WithoutAUsableLockStartUpResetsTheFlagAndTheFlagDecides) {
+    PreparedCalc calc, batch;
+    std::string err;
+    ASSERT_TRUE(PreparedCalc::Prepare(calc, "CALC", "prepare-run", kOtherMesh, &err)) << err;
+    ASSERT_TRUE(PreparedCalc::Prepare(batch, "BATCH", "prepare-batch", kOtherMesh, &err)) << err;
+    const std::string killedRun = BusyFlag("ROAD2");
+    for (const char* fault : {"WAVORA_TEST_FAULTS=flock:*:ENOLCK", "WAVORA_TEST_FAULTS=open:*:EACCES:CALC.DAT.lock"}) {
+        const std::string what = fault;
+        batch.Restore();
+        calc.Restore();
+        WriteFile(calc.Side("KKA"), calc.CompleteResults());
+        WriteFile(CalcDatPath(), killedRun);
+        const std::map<std::string, std::string> before = FilesOf(calc);
+        const Finished refused = RunDriver({"calc", calc.Tyd()}, {fault});
+        EXPECT_EQ(refused.Last("result "), "result refused") << what << "\n" << refused.Transcript();
+        EXPECT_TRUE(AnyMessageHas(refused.Messages(), Refusal("ROAD2"))) << what << "\n" << refused.Transcript();
+        const Finished start = RunDriver({"batch", batch.Side("DEC")}, {fault});
+        EXPECT_EQ(start.Last("result "), "result start-refused") << what << "\n" << start.Transcript();
+        EXPECT_TRUE(FilesOf(calc) == before) << what;
+        EXPECT_EQ(ReadFile(CalcDatPath()), killedRun) << what;
+
+        const Finished up = RunDriver({"startup", Here()}, {fault});
+        EXPECT_EQ(up.Last("result "), "result reset") << what << "\n" << up.Transcript();
+        EXPECT_EQ(ReadFile(CalcDatPath()), IdleFlag()) << what;
+        const Finished run = RunDriver({"calc", calc.Tyd()}, {fault});
+        EXPECT_EQ(run.Last("result "), "result 0") << what << "\n" << run.Transcript();
+        EXPECT_TRUE(ReadFile(calc.Side("KKA")) == calc.CompleteResults()) << what;
+        EXPECT_EQ(ReadFile(CalcDatPath()), IdleFlag()) << what;
+    }
+}
 
 
 // Two programs that decide on a run at the same moment: each driver waits where its run

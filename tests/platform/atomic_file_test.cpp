@@ -236,6 +236,57 @@ TEST_F(AtomicFileTest, TemporaryFilesOfDeadSavesGoAndLiveOnesStay) {
     EXPECT_EQ(Read(dir + "BAY.TIK"), "new");
 }
 
+// Temporary files go through the table of file calls like every other change. A removal
+// that fails leaves the file for the next save of it to remove: the temporary file of a
+// failed save, a dead save's left-over. Of a set, the members before it stay too, so that
+// the first still marks the set as never in place and no member goes in over the old set.
+TEST_F(AtomicFileTest, ATemporaryFileThatCannotBeRemovedGoesAtTheNextSave) {
+    const std::string dir = Folder("unlink");
+    const std::string path = dir + "BAY.TIK";
+    Put(path, "old");
+    faults::FailAt(faults::Op::Write, 1, ENOSPC);
+    faults::FailAt(faults::Op::Unlink, 1, EBUSY);
+    EXPECT_FALSE(AtomicWriteFile(path, std::string("new"), nullptr));
+    EXPECT_EQ(Extra(dir, {"BAY.TIK"}).size(), 1u) << "the failed save's temporary file";
+    faults::FailAt(faults::Op::Unlink, 1, EBUSY);
+    Put(path, "new");
+    EXPECT_EQ(Extra(dir, {"BAY.TIK"}).size(), 1u) << "the left-over that could not go";
+    Put(path, "newer");
+    EXPECT_TRUE(Extra(dir, {"BAY.TIK"}).empty());
+
+    const std::string a = dir + "R.DPT", b = dir + "R.TYD";
+    const std::vector<std::string> names{"BAY.TIK", "R.DPT", "R.TYD"};
+    Put(a, "old dpt");
+    Put(b, "old tyd");
+    {
+        AtomicFileSet set({a, b});
+        ASSERT_TRUE(set.Open(nullptr));
+        set.Member(1).Write(std::string("new tyd"));
+        faults::FailAt(faults::Op::Unlink, 1, EBUSY);
+    }
+    EXPECT_EQ(Extra(dir, names).size(), 2u) << "an abandoned set";
+    faults::FailAt(faults::Op::Unlink, 1, EBUSY);
+    RecoverInterruptedSet({a, b});
+    EXPECT_EQ(Extra(dir, names).size(), 2u) << "the set's recovery";
+    RecoverInterruptedSet({a, b});
+    EXPECT_TRUE(Extra(dir, names).empty());
+    EXPECT_EQ(Read(a), "old dpt");
+    EXPECT_EQ(Read(b), "old tyd");
+
+    // A dead save of three files as a set, met by a save of four.
+    const std::string c = dir + "R.CSV", d = dir + "R.TXT";
+    const std::string token = std::to_string(DeadPid()) + "-0000abcd-";
+    for (const auto& [path, k] : {std::pair{a, 1}, {b, 2}, {c, 3}})
+        Put(dir + TempNamePrefix(path) + token + std::to_string(k) + "of3", "dead");
+    faults::FailAt(faults::Op::Unlink, 2, EBUSY);
+    AtomicFileSet four({a, b, c, d});
+    ASSERT_TRUE(four.Open(nullptr));
+    for (std::size_t i = 0; i < 4; ++i) four.Member(i).Write(std::string("new"));
+    ASSERT_TRUE(four.Commit(nullptr));
+    RecoverInterruptedSet({a, b, c});
+    EXPECT_EQ(Read(b), "new") << "a member of the dead set went in";
+}
+
 // A child saves a set and is killed at the nth pass of a moment; the files on disk, after
 // the recovery the next open runs, are the old set or the new one.
 TEST_F(AtomicFileTest, AKilledSetSaveLeavesTheOldSetOrTheNewOne) {

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <string>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
 
 namespace wv {
 namespace {
@@ -45,6 +50,22 @@ TEST(FileLock, OneHolderAtATimeWithinAndAcrossProcesses) {
     child.Release();
     EXPECT_FALSE(FileLock::IsHeld(path));
     EXPECT_TRUE(c.TryLock());
+}
+
+// Someone who only asks whether the lock is held (here another descriptor of this
+// process) holds a shared lock for a moment: a taker waits that out and takes the lock.
+TEST(FileLock, ATakerWaitsOutTheMomentOfOneWhoAsks) {
+    const std::string path = "run.lock";
+    const int asking = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(asking, 0);
+    ASSERT_EQ(::flock(asking, LOCK_SH | LOCK_NB), 0);
+    std::thread done([asking] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::close(asking);
+    });
+    FileLock taker(path);
+    EXPECT_EQ(taker.TryTake(), LockTake::Taken);
+    done.join();
 }
 
 TEST(FileLock, AFolderThatIsNotThereLocksNothing) {

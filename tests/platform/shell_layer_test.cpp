@@ -256,6 +256,16 @@ TEST(RecentFileList, FourPlacesMostRecentFirstKeptInTheProfile) {
     EXPECT_EQ(names.GetDisplayName(1), "&2 /.../coast/2026/bay/BAY.TIK");
 }
 
+// The list keeps where a name lies: one given without its folder, from the folder the
+// user started in.
+TEST(RecentFileList, ANameGivenWithoutItsFolderIsKeptAbsolute) {
+    CRecentFileList list(57616, "Recent File List", "File%d", 4, 30);
+    list.Add("sub/NEW.TIK");
+    list.Add("./OLD.TIK");
+    EXPECT_EQ(list[0], CallerFolder() + "OLD.TIK");
+    EXPECT_EQ(list[1], CallerFolder() + "sub/NEW.TIK");
+}
+
 // ---- documents, views and templates --------------------------------------------------
 
 class TextDoc : public CDocument {

@@ -21,6 +21,7 @@ struct Fault {
     int remaining;  // calls to let through before this one fails
     int err;
     std::string part;
+    bool every = false;  // fails each call from then on
 };
 
 struct Kill {
@@ -32,7 +33,7 @@ struct State {
     std::mutex mutex;
     std::vector<Fault> faults;
     std::vector<Kill> kills;
-    std::unordered_map<int, std::string> names;  // descriptors made by CreateExclusive
+    std::unordered_map<int, std::string> names;  // descriptors made by CreateExclusive and OpenLock
 };
 
 State& S() {
@@ -48,6 +49,7 @@ int ErrnoByName(const std::string& name) {
         {"ENOSPC", ENOSPC}, {"EIO", EIO},       {"EACCES", EACCES}, {"EPERM", EPERM},
         {"EDQUOT", EDQUOT}, {"EROFS", EROFS},   {"EEXIST", EEXIST}, {"ENOENT", ENOENT},
         {"EINTR", EINTR},   {"EFBIG", EFBIG},   {"EXDEV", EXDEV},   {"EBUSY", EBUSY},
+        {"ENOLCK", ENOLCK},
     };
     for (const auto& [n, e] : kNames)
         if (name == n) return e;
@@ -61,6 +63,10 @@ bool OpByName(const std::string& name, Op* op) {
     else if (name == "fsync") *op = Op::Fsync;
     else if (name == "rename") *op = Op::Rename;
     else if (name == "syncfolder") *op = Op::SyncFolder;
+    else if (name == "unlink") *op = Op::Unlink;
+    else if (name == "open") *op = Op::Open;
+    else if (name == "openwrite") *op = Op::OpenWrite;
+    else if (name == "flock") *op = Op::Flock;
     else return false;
     return true;
 }
@@ -88,9 +94,10 @@ void LoadEnvironment(State& s) {
             const std::vector<std::string> p = Split(item, ':');
             Op op;
             if (p.size() < 3 || !OpByName(p[0], &op)) continue;
-            const int nth = std::atoi(p[1].c_str());
+            const bool every = p[1] == "*";
+            const int nth = every ? 1 : std::atoi(p[1].c_str());
             if (nth < 1) continue;
-            s.faults.push_back({op, nth - 1, ErrnoByName(p[2]), p.size() > 3 ? p[3] : std::string()});
+            s.faults.push_back({op, nth - 1, ErrnoByName(p[2]), p.size() > 3 ? p[3] : std::string(), every});
         }
     }
     if (const char* k = std::getenv("WAVORA_TEST_KILL_AT")) {
@@ -114,6 +121,7 @@ int Due(Op op, const std::string& a, const std::string& b = std::string()) {
         if (f.op != op) continue;
         if (!f.part.empty() && a.find(f.part) == std::string::npos && b.find(f.part) == std::string::npos)
             continue;
+        if (f.every) return f.err;
         if (f.remaining-- > 0) continue;
         const int err = f.err;
         s.faults.erase(s.faults.begin() + static_cast<long>(i));
@@ -170,7 +178,13 @@ int Rename(const char* from, const char* to) {
     return SystemFileCalls().rename(from, to);
 }
 
-int Unlink(const char* path) { return SystemFileCalls().unlink(path); }
+int Unlink(const char* path) {
+    if (const int err = Due(Op::Unlink, path)) {
+        errno = err;
+        return -1;
+    }
+    return SystemFileCalls().unlink(path);
+}
 
 int SyncFolder(const char* folder) {
     if (const int err = Due(Op::SyncFolder, folder)) {
@@ -202,7 +216,33 @@ void Moment(const char* name) {
     if (die) ::kill(::getpid(), SIGKILL);
 }
 
-constexpr FileCalls kFaultCalls{CreateExclusive, Write, Fsync, Rename, Unlink, SyncFolder, Closing, Moment};
+int OpenLock(const char* path, int flags, mode_t mode) {
+    const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+    int err = Due(Op::Open, path);
+    if (!err && writing) err = Due(Op::OpenWrite, path);
+    if (err) {
+        errno = err;
+        return -1;
+    }
+    const int fd = SystemFileCalls().openLock(path, flags, mode);
+    if (fd >= 0) {
+        State& s = S();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.names[fd] = path;
+    }
+    return fd;
+}
+
+int Flock(int fd, int how) {
+    if (const int err = Due(Op::Flock, NameOf(fd))) {
+        errno = err;
+        return -1;
+    }
+    return SystemFileCalls().flock(fd, how);
+}
+
+constexpr FileCalls kFaultCalls{CreateExclusive, Write, Fsync, Rename, Unlink,
+                                SyncFolder,      Closing, Moment, OpenLock, Flock};
 
 // The table stays in place once a test has used it: descriptors made meanwhile keep
 // their names for the faults that pick a file.

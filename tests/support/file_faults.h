@@ -1,6 +1,7 @@
 // Faults for the tests, put between the file layer and the system through its table of
-// file calls (platform/file_calls.h): a failed create, write, fsync or rename at a
-// chosen call, and a kill at a named moment of a save. Only test programs link this.
+// file calls (platform/file_calls.h): a failed create, write, fsync, rename, removal,
+// lock-file open or flock at a chosen call, and a kill at a named moment of a save. Only
+// test programs link this.
 //
 // In-process a test sets them with FailAt and KillAt. A test program that the fault
 // suite starts as a child (tests/faults/fault_driver) takes them from its environment
@@ -9,7 +10,11 @@
 //   WAVORA_TEST_FAULTS="write:3:ENOSPC:.TYD;rename:1:EIO"
 //       the third write to a file whose name holds ".TYD" fails with ENOSPC, the next
 //       rename with EIO (op:call:errno[:part of the file name]; "syncfolder" names the
-//       sync of the folder a file was renamed into, by the folder's name);
+//       sync of the folder a file was renamed into, by the folder's name; "unlink" the
+//       removal of a temporary file; "open" any open of a lock file, "openwrite" one for
+//       writing, "flock" a lock taken or asked for through one; a call "*" fails every
+//       such call from then on, e.g. "openwrite:*:EACCES:CALC.DAT.lock" for a lock file
+//       that this user may only read, "flock:*:ENOLCK" for a file system without locks);
 //   WAVORA_TEST_KILL_AT="save.renamed:2"
 //       the process kills itself the second time it passes that moment.
 #pragma once
@@ -18,7 +23,7 @@
 
 namespace wv::faults {
 
-enum class Op { Create, Write, Fsync, Rename, SyncFolder };
+enum class Op { Create, Write, Fsync, Rename, SyncFolder, Unlink, Open, OpenWrite, Flock };
 
 // The `nth` call of `op` from now (1 = the next) whose file name contains `part` fails
 // with `err`, once. Several faults may wait at a time.

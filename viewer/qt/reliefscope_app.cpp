@@ -16,11 +16,12 @@ namespace wv {
 
 int ReliefscopeMain(int argc, char** argv, const std::function<void(CMainFrame&)>& started)
 {
+    // Before the application object starts Qt's threads, which read the environment.
+    TakeCallerFolder();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     InstallQtTranslations();
     SetStartFolder(std::string());
-    TakeCallerFolder();
 
     // One instance per user; a second start ends at once, without a message.
     SingleInstanceLock lock;

@@ -218,6 +218,13 @@ TEST(ParamFile, ValuesACalculationCannotHoldKeepTheDefault) {
          [](const Defaults& d, const Defaults& b) {
              return d.area.GetMeshCountY() == b.area.GetMeshCountY() && d.area.GetMeshCountX() == 40;
          }},
+        {"no direction bins", 4, "1.5,0",
+         [](const Defaults& d, const Defaults& b) { return d.tyd.m_nDirDiv == b.tyd.m_nDirDiv && d.tyd.m_dTide == 1.5; }},
+        {"frequency components -2", 5, "30.0,-2",
+         [](const Defaults& d, const Defaults& b) { return d.tyd.m_nFreqDiv == b.tyd.m_nFreqDiv && d.tyd.m_dSmax == 30.0; }},
+        {"one direction bin is the least", 4, "1.5,1", [](const Defaults& d, const Defaults&) { return d.tyd.m_nDirDiv == 1; }},
+        {"one frequency component is the least", 5, "30.0,1",
+         [](const Defaults& d, const Defaults&) { return d.tyd.m_nFreqDiv == 1; }},
         {"more nodes than can be numbered", 8, "100000,100000",
          [](const Defaults& d, const Defaults& b) {
              return d.area.GetMeshCountY() == b.area.GetMeshCountY() &&
