@@ -24,6 +24,8 @@ inline constexpr char kNeedDepths[] = "水深計算を行ってください";
 inline constexpr char kNeedWaveCalc[] = "波浪計算を行ってください";
 inline constexpr char kLoadedCaption[] = "結果更新";
 inline constexpr char kLoadedSaving[] = "計算結果を読み込みました。ﾃﾞｰﾀﾌｧｲﾙに保存します。";
+// No memory for reading the results in: nothing has changed, and they can be loaded later.
+inline constexpr char kNoMemoryForResults[] = "メモリーが足りないため、計算結果を読み込めません。";
 // The run whose results are asked for is still going on: "現在【" + title + "】を計算中です".
 inline constexpr char kRunningHead[] = "現在【";
 inline constexpr char kRunningTail[] = "】を計算中です";

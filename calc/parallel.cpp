@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <exception>
 #include <pthread.h>
-#include <system_error>
 
 namespace wv {
 
 ParallelRunner::ParallelRunner(int threads) {
     m_threads = ThreadsFor(threads);
     // Where the system has no room for another thread (a limit on the address space, on
-    // processes), the work goes on with those it has: results do not depend on the count.
+    // processes, no memory for its start), the work goes on with those it has: results do
+    // not depend on the count. A thread that did not start left nothing behind, and the
+    // ones running must not leave the runner unjoined.
     for (int t = 1; t < m_threads; ++t) {
         try {
             m_workers.emplace_back([this] { Worker(); });
-        } catch (const std::system_error&) {
+        } catch (...) {
             m_threads = t;
             break;
         }

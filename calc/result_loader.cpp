@@ -12,9 +12,14 @@
 #include "platform/ui_service.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace wv {
 
@@ -85,15 +90,19 @@ void TriangleValueRanges(CTydDocData& doc, int slot, int kind, double h0) {
     }
 }
 
-// The rest of a file already open, then closed; false when reading failed.
+// Closes a file whatever leaves the scope it was opened in.
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FileHolder = std::unique_ptr<std::FILE, FileCloser>;
+
+// The rest of a file already open; false when reading failed.
 bool ReadOpenFile(std::FILE* in, std::string& text) {
     text.clear();
     char buffer[1 << 16];
     std::size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
-    const bool ok = std::ferror(in) == 0;
-    std::fclose(in);
-    return ok;
+    return std::ferror(in) == 0;
 }
 
 // Calls visit(node, cell) for every sea node of the mesh with the result file's cell of
@@ -130,6 +139,75 @@ void RemoveConsumedFiles(CTydDocData& doc) {
     if (!marker.empty()) DeleteFileSilently(marker);
 }
 
+// The view's wait box, open while the result file is read, whatever happens then.
+class ReadingBox {
+public:
+    explicit ReadingBox(CTydViewData& view) : m_view(view) { m_view.ResultsReading(true); }
+    ~ReadingBox() { m_view.ResultsReading(false); }
+    ReadingBox(const ReadingBox&) = delete;
+    ReadingBox& operator=(const ReadingBox&) = delete;
+
+private:
+    CTydViewData& m_view;
+};
+
+// What a load changes of a document and its view, kept until the results are in, for
+// memory that runs out on the way: PutBack makes the document as it was. The mesh, whose
+// results are written over in place, and the small things are copied; what a batch's
+// load throws away first (the result contours and their labels) is taken out whole.
+class ResultsAside {
+public:
+    ResultsAside(CTydViewData& view, bool clearing)
+        : m_view(view),
+          m_clearing(clearing),
+          m_mesh(view.GetDocument().m_mesh),
+          m_triMin(view.GetDocument().m_pTriMinValue),
+          m_triMax(view.GetDocument().m_pTriMaxValue),
+          m_pointValues(view.m_pCalcPtValue),
+          m_pointDirections(view.m_pCalcPtDir),
+          m_state(view.GetDocument().m_info.m_nCalcState),
+          m_valueType(view.GetDocument().m_zmn.m_nValueType) {
+        if (m_clearing) ExchangeContours();
+    }
+    ResultsAside(const ResultsAside&) = delete;
+    ResultsAside& operator=(const ResultsAside&) = delete;
+
+    void PutBack() {
+        CTydDocData& doc = m_view.GetDocument();
+        std::swap(doc.m_mesh, m_mesh);
+        std::swap(doc.m_pTriMinValue, m_triMin);
+        std::swap(doc.m_pTriMaxValue, m_triMax);
+        std::swap(m_view.m_pCalcPtValue, m_pointValues);
+        std::swap(m_view.m_pCalcPtDir, m_pointDirections);
+        doc.m_info.m_nCalcState = m_state;
+        doc.m_zmn.m_nValueType = m_valueType;
+        if (m_clearing) ExchangeContours();
+    }
+
+private:
+    void ExchangeContours() {
+        CTydDocData& doc = m_view.GetDocument();
+        std::swap(doc.m_contParaFig, m_contParaFig);
+        std::swap(doc.m_labelPos, m_labelPos);
+        std::swap(doc.m_labelPos2, m_labelPos2);
+        std::swap(doc.m_contGroup, m_contGroup);
+    }
+
+    CTydViewData& m_view;
+    bool m_clearing;
+    CDigitalMap m_mesh;
+    std::array<std::vector<float>, 2> m_triMin, m_triMax;
+    std::vector<double> m_pointValues;
+    std::vector<float> m_pointDirections;
+    int m_state;
+    int m_valueType;
+    std::array<CContPara, kValueTypes> m_contParaFig;
+    std::array<CContHgtPos, kValueTypes> m_labelPos, m_labelPos2;
+    CContGroup m_contGroup;
+};
+
+int LoadResults(CTydViewData& view, const ResultLoadRun& run);
+
 }  // namespace
 
 double GetWaveIncidentAngle(const CTydDocData& doc) {
@@ -155,6 +233,19 @@ double GetWaveDirQuadrant(const CTydDocData& doc, double viewAngle, int* code) {
 }
 
 int LoadCalcResults(CTydViewData& view, const ResultLoadRun& run) {
+    // Memory that runs out refuses the load with nothing changed: the result file and the
+    // batch marker stay, and the results can be loaded later.
+    try {
+        return LoadResults(view, run);
+    } catch (const std::bad_alloc&) {
+        Ui().MessageBox(calcmsg::kNoMemoryForResults, calcmsg::kLoaderCaption, MbButtons::Ok, MbIcon::Warning);
+        return kResultsNotLoaded;
+    }
+}
+
+namespace {
+
+int LoadResults(CTydViewData& view, const ResultLoadRun& run) {
     CTydDocData& doc = view.GetDocument();
     CDigitalMap& mesh = doc.m_mesh;
     const int state = doc.m_info.m_nCalcState;
@@ -187,15 +278,18 @@ int LoadCalcResults(CTydViewData& view, const ResultLoadRun& run) {
     // the results it has.
     const int nothingNew = state == kCalcResults ? kResultsAlreadyLoaded : kResultsNotLoaded;
     const std::string kka = doc.SideFile("KKA");
-    std::FILE* in = kka.empty() ? nullptr : std::fopen(kka.c_str(), "rb");
+    FileHolder in(kka.empty() ? nullptr : std::fopen(kka.c_str(), "rb"));
     if (!in) return nothingNew;
-    view.ResultsReading(true);
-    std::string text;
-    const bool read = ReadOpenFile(in, text);
-    // Everything is checked before the mesh is touched.
+    bool read = false;
     KkaResult file;
-    if (read) file = ReadForRun(text, doc, run);
-    view.ResultsReading(false);
+    {
+        ReadingBox box(view);
+        std::string text;
+        read = ReadOpenFile(in.get(), text);
+        // Everything is checked before the mesh is touched.
+        if (read) file = ReadForRun(text, doc, run);
+    }
+    in.reset();
     if (!read) return nothingNew;
     if (!file.ok) {
         Ui().MessageBox(std::string(calcmsg::kBadResultFile) + "\n" + kka + "\n(" + file.error + ")",
@@ -211,51 +305,66 @@ int LoadCalcResults(CTydViewData& view, const ResultLoadRun& run) {
         return kResultsAlreadyLoaded;
     }
 
-    if (batchRun) {
-        const double h0 = mesh.GetWaveHeight();
-        ClearWaveResults(view);
+    ResultsAside old(view, batchRun);
+    try {
+        if (batchRun) {
+            const double h0 = mesh.GetWaveHeight();
+            ClearWaveResults(view);
+            view.RedrawAll();
+            mesh.SetWaveHeight(h0);
+        }
+
+        const bool breaking = doc.m_info.m_bBreaking != 0;
+        ForEachSeaNode(mesh, file, [&](int node, const KkaCell& cell) {
+            CCalValue v = mesh.GetAt(node);
+            v.SetHeightRatio(cell.heightRatio);
+            // With breaking the solver gives no equivalent deep-water ratio; the node keeps
+            // the 0 the calculate command left.
+            if (!breaking) v.SetEquivRatio(cell.equivRatio);
+            v.SetDirection(cell.direction);
+            mesh.SetAt(node, v);
+            return true;
+        });
+
+        // Equivalent deep-water values do not exist with breaking.
+        if (breaking && (doc.m_zmn.m_nValueType == 2 || doc.m_zmn.m_nValueType == 3))
+            doc.m_zmn.m_nValueType -= 2;
+
+        mesh.CalcResultRange();
+        const double waveHeight = mesh.GetWaveHeight();
+        TriangleValueRanges(doc, 0, 1, waveHeight);
+        TriangleValueRanges(doc, 1, 3, waveHeight);
+
+        doc.m_info.m_nCalcState = kCalcResults;
+
+        if (view.m_bResultListOpen == 1) {
+            UpdateCalcPointResults(view, run.viewAngle);
+            view.PostResultListRefresh();
+        }
+
+        Ui().MessageBox(calcmsg::kLoadedSaving, calcmsg::kLoadedCaption, MbButtons::Ok, MbIcon::Information);
+    } catch (const std::bad_alloc&) {
+        old.PutBack();
         view.RedrawAll();
-        mesh.SetWaveHeight(h0);
+        if (view.m_bResultListOpen == 1) view.PostResultListRefresh();
+        throw;
     }
-
-    const bool breaking = doc.m_info.m_bBreaking != 0;
-    ForEachSeaNode(mesh, file, [&](int node, const KkaCell& cell) {
-        CCalValue v = mesh.GetAt(node);
-        v.SetHeightRatio(cell.heightRatio);
-        // With breaking the solver gives no equivalent deep-water ratio; the node keeps
-        // the 0 the calculate command left.
-        if (!breaking) v.SetEquivRatio(cell.equivRatio);
-        v.SetDirection(cell.direction);
-        mesh.SetAt(node, v);
-        return true;
-    });
-
-    // Equivalent deep-water values do not exist with breaking.
-    if (breaking && (doc.m_zmn.m_nValueType == 2 || doc.m_zmn.m_nValueType == 3))
-        doc.m_zmn.m_nValueType -= 2;
-
-    mesh.CalcResultRange();
-    const double waveHeight = mesh.GetWaveHeight();
-    TriangleValueRanges(doc, 0, 1, waveHeight);
-    TriangleValueRanges(doc, 1, 3, waveHeight);
-
-    doc.m_info.m_nCalcState = kCalcResults;
-
-    if (view.m_bResultListOpen == 1) {
-        UpdateCalcPointResults(view, run.viewAngle);
-        view.PostResultListRefresh();
-    }
-
-    Ui().MessageBox(calcmsg::kLoadedSaving, calcmsg::kLoadedCaption, MbButtons::Ok, MbIcon::Information);
 
     // The result file (and, for a batch run, its marker) is the only way to the results
     // until the document holds them on disk: they go only after a successful save. A
-    // failed save leaves the document modified, so that closing it asks to save.
-    if (doc.OnSaveDocument(doc.GetPathName()))
-        RemoveConsumedFiles(doc);
-    else
-        doc.SetModifiedFlag(true);
+    // failed save leaves the document modified, so that closing it asks to save. The
+    // results are in: what finds no memory from here on (the files' removal, which the
+    // next request finds the document holding) is no refusal.
+    try {
+        if (doc.OnSaveDocument(doc.GetPathName()))
+            RemoveConsumedFiles(doc);
+        else
+            doc.SetModifiedFlag(true);
+    } catch (const std::bad_alloc&) {
+    }
     return kResultsLoaded;
 }
+
+}  // namespace
 
 }  // namespace wv

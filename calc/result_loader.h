@@ -54,9 +54,10 @@ struct ResultLoadRun {
 //   kResultsAlreadyLoaded  state 3, nothing to do: no marker, or the batch's result file
 //                          not there yet, or its results already in the mesh
 //   kResultsNotLoaded      no depths or no wave calculation (with a message), the run is
-//                          still going (with a message), no result file yet (silent), or
-//                          the result file does not fit the run (with a message naming the
-//                          file and the reason)
+//                          still going (with a message), no result file yet (silent), the
+//                          result file does not fit the run (with a message naming the
+//                          file and the reason), or memory ran out on the way (with a
+//                          message; the document and the files as they were)
 int LoadCalcResults(CTydViewData& view, const ResultLoadRun& run);
 
 }  // namespace wv

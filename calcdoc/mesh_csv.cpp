@@ -157,6 +157,10 @@ int AskSplit(int columns) {
     return answer == IDYES ? 1 : 0;
 }
 
+// A stream whose line found no memory, or whose file could not be read, says so by an
+// exception rather than by ending as if the file did: its rows would be read as land.
+void ThrowWhenBad(std::istream& in) { in.exceptions(std::ios::badbit); }
+
 // Reads one line whole (without its end), however long. False at the end of the file.
 bool ReadLine(std::istream& in, std::string& line) {
     if (!std::getline(in, line)) return false;
@@ -240,6 +244,9 @@ int OnMeshFileIn(CTydViewData& view) {
     } catch (const std::bad_alloc&) {
         Message(docmsg::kMeshTooLargeForMemory, docmsg::kCsvInCaption);
         return -1;
+    } catch (const std::ios_base::failure&) {
+        Message(docmsg::kCannotOpenMeshFile, docmsg::kCsvInCaption);
+        return -1;
     }
 }
 
@@ -254,6 +261,7 @@ int ReadMeshFiles(CTydViewData& view) {
         Message(docmsg::kCannotOpenMeshFile, docmsg::kCsvInCaption);
         return -1;
     }
+    ThrowWhenBad(in);
 
     std::string line;
     std::vector<double> values;
@@ -329,6 +337,7 @@ int ReadMeshFiles(CTydViewData& view) {
             Message(docmsg::kCannotOpenMeshFile, docmsg::kCsvInCaption);
             break;
         }
+        ThrowWhenBad(part);
         ReadLine(part, line);  // the header
         const int base = (k - 1) * kCsvColumnsPerFile;
         for (int r = rows - 1; r >= 0 && ReadLine(part, line); --r) {
@@ -360,15 +369,20 @@ int ReadMeshFiles(CTydViewData& view) {
         return -1;
     }
 
-    // The old mesh is kept aside until the new one stands: memory that runs out on the
+    // The old mesh is kept aside until the new one stands, with the area the new one
+    // takes the counts and spacing of and the modified flag: memory that runs out on the
     // way (the measure above is a worst case of the mesh, not of the rest of the program)
     // leaves the document as it was.
     DerivedDataAside old(view);
+    const CCalArea area = doc.m_calcArea;
+    const bool modified = doc.IsModified();
     try {
         return BuildReadMesh(view, table, columns, rows, spacing, sea, *progress, barEnd);
     } catch (const std::bad_alloc&) {
         std::vector<float>().swap(table);
         old.PutBack();
+        doc.m_calcArea = area;
+        doc.SetModifiedFlag(modified);
         progress->DestroyWindow();
         view.RedrawAll();
         Message(docmsg::kMeshTooLargeForMemory, docmsg::kCsvInCaption);
@@ -434,8 +448,9 @@ int BuildReadMesh(CTydViewData& view, std::vector<float>& table, int columns, in
     doc.m_calcArea.SetMeshCountY(rows);
     doc.m_calcArea.SetMeshSize(spacing);
     doc.m_info.m_nCalcState = kCalcDepths;
-    DeleteDecFile(doc);
     doc.SetModifiedFlag(true);
+    // The batch input no longer fits the mesh. Last, as nothing can bring it back.
+    DeleteDecFile(doc);
     return 0;
 }
 

@@ -10,14 +10,15 @@
 #include <climits>
 #include <cstdint>
 #include <new>
+#include <string>
 
 namespace wv {
 
 namespace {
 
-// Tells the user which blocks the calculation had to leave as sea.
-void ReportSkippedBlocks(const std::vector<BlockIssue>& issues) {
-    if (issues.empty()) return;
+// The note on the blocks the calculation had to leave as sea; empty when there are none.
+std::string SkippedBlocksText(const std::vector<BlockIssue>& issues) {
+    if (issues.empty()) return std::string();
     std::string text = docmsg::kBlocksSkippedHead;
     for (const BlockIssue& issue : issues) {
         const char* line = issue.status == OutlineStatus::EndInside ? docmsg::kBlockEndInside
@@ -25,14 +26,13 @@ void ReportSkippedBlocks(const std::vector<BlockIssue>& issues) {
         text += "\n";
         text += Sprintf(line, issue.block + 1);
     }
-    Ui().MessageBox(text, docmsg::kDepthCaption, MbButtons::Ok, MbIcon::Warning);
+    return text;
 }
 
-}  // namespace
-
-int CTydDoc::OnCalcDepth(CTydViewData& view, const CalcViewFrame& frame,
-                         const DepthMeshOptions& options) {
-    const int cols = m_calcArea.GetMeshCountX(), rows = m_calcArea.GetMeshCountY();
+// The command up to the note on skipped blocks, which it leaves in *skipped.
+int RunDepthCommand(CTydDoc& doc, CTydViewData& view, const CalcViewFrame& frame, const DepthMeshOptions& options,
+                    std::string* skipped) {
+    const int cols = doc.m_calcArea.GetMeshCountX(), rows = doc.m_calcArea.GetMeshCountY();
     if (cols <= 1 || rows <= 1) {
         Ui().MessageBox(docmsg::kSetAreaFirst, docmsg::kDepthCaption, MbButtons::Ok, MbIcon::None);
         return -1;
@@ -54,28 +54,52 @@ int CTydDoc::OnCalcDepth(CTydViewData& view, const CalcViewFrame& frame,
     // The block outlines walk terrain lines only.
     UpdatePointLineLinks(kLinksTerrain);
 
-    DepthMeshReport report;
+    // Until the new mesh stands, the old one and what hangs on it wait aside, and the
+    // modified flag is kept: memory the measure above could not foresee (the crossings
+    // with the terrain, another program's growth) puts them back.
+    DerivedDataAside old(view);
+    const bool modified = doc.IsModified();
+    try {
+        DepthMeshReport report;
+        const int result = CalcMeshDepth(view, frame, options, &report);
+        if (result == 0) {
+            doc.m_info.m_nCalcState = kCalcDepths;
+            *skipped = SkippedBlocksText(report.blockIssues);
+        }
+        doc.SetModifiedFlag(true);
+        view.RedrawAll();
+        // The batch input no longer fits the mesh. Last, as nothing can bring it back.
+        if (result == 0) doc.DeleteDecFile();
+        return result;
+    } catch (const std::bad_alloc&) {
+        old.PutBack();
+        doc.SetModifiedFlag(modified);
+        view.RedrawAll();
+        throw;
+    }
+}
+
+}  // namespace
+
+int CTydDoc::OnCalcDepth(CTydViewData& view, const CalcViewFrame& frame,
+                         const DepthMeshOptions& options) {
+    // Memory that runs out anywhere in the command (a text, the old mesh set aside, a
+    // worker's share) refuses it as the measure does, with the document as it was.
+    std::string skipped;
     int result = -1;
-    {
-        // Memory the measure above could not foresee (the crossings with the terrain,
-        // another program's growth) ends the command as if it had been refused.
-        DerivedDataAside old(view);
+    try {
+        result = RunDepthCommand(*this, view, frame, options, &skipped);
+    } catch (const std::bad_alloc&) {
+        Ui().MessageBox(docmsg::kAreaTooLargeForMemory, docmsg::kDepthCaption, MbButtons::Ok, MbIcon::Warning);
+        return -1;
+    }
+    // The mesh stands: a note with no memory left to show it is all that is lost.
+    if (!skipped.empty()) {
         try {
-            result = CalcMeshDepth(view, frame, options, &report);
+            Ui().MessageBox(skipped, docmsg::kDepthCaption, MbButtons::Ok, MbIcon::Warning);
         } catch (const std::bad_alloc&) {
-            old.PutBack();
-            view.RedrawAll();
-            Ui().MessageBox(docmsg::kAreaTooLargeForMemory, docmsg::kDepthCaption, MbButtons::Ok, MbIcon::Warning);
-            return -1;
         }
     }
-    if (result == 0) {
-        m_info.m_nCalcState = kCalcDepths;
-        DeleteDecFile();
-        ReportSkippedBlocks(report.blockIssues);
-    }
-    SetModifiedFlag(true);
-    view.RedrawAll();
     return result;
 }
 

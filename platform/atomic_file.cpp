@@ -180,10 +180,11 @@ bool IsLeftOver(const TempEntry& e) {
 
 // After a rename: the folder's new entry must reach the disk too, or a crash could bring
 // the old file back after the save was reported done. 0, or the errno of the failure.
-int SyncFolder(const std::string& file) {
-    const std::string folder = FolderOf(file);
+int SyncFolderNamed(const std::string& folder) {
     return ActiveFileCalls().syncFolder(folder.empty() ? "." : folder.c_str()) == 0 ? 0 : errno;
 }
+
+int SyncFolder(const std::string& file) { return SyncFolderNamed(FolderOf(file)); }
 
 // Before `target` is saved, alone (member 0) or as member `member` of a set of
 // `members`: the dead temporary files of single saves of it go, and for a set also those
@@ -382,6 +383,8 @@ bool AtomicFile::Commit(std::string* err) {
 
 int AtomicFile::CommitKeepingOpen(std::string* err) {
     if (!Finish(err)) return -1;
+    // Named before the rename: once the file is in place, nothing fails for want of memory.
+    const std::string folder = FolderOf(m_target);
     if (ActiveFileCalls().rename(m_temp.c_str(), m_target.c_str()) != 0) {
         const int e = errno;
         Fail(e, err);
@@ -391,7 +394,7 @@ int AtomicFile::CommitKeepingOpen(std::string* err) {
     ActiveFileCalls().moment("save.renamed");
     // The new file is in place, but not surely on the disk: the save is not reported
     // done, so the document stays modified and the user saves again.
-    if (const int e = SyncFolder(m_target)) {
+    if (const int e = SyncFolderNamed(folder)) {
         Fail(e, err);
         return -1;
     }
@@ -471,7 +474,13 @@ bool AtomicFileSet::Commit(std::string* err) {
             Abandon();
             return false;
         }
-    std::string unsynced;
+    // The folders are named before the first rename: from there to the last nothing may
+    // fail for want of memory, or the set on disk would be half of each save.
+    std::vector<std::string> folders;
+    folders.reserve(m_files.size());
+    for (const auto& f : m_files) folders.push_back(FolderOf(f->m_target));
+    std::size_t unsyncedAt = m_files.size();
+    int unsyncedErrno = 0;
     for (std::size_t i = 0; i < m_files.size(); ++i) {
         AtomicFile& f = *m_files[i];
         if (ActiveFileCalls().rename(f.m_temp.c_str(), f.m_target.c_str()) != 0) {
@@ -496,8 +505,10 @@ bool AtomicFileSet::Commit(std::string* err) {
         ActiveFileCalls().moment("save.renamed");
         // The rest of the set still goes into place, so the set on disk is one save's;
         // the save is reported undone, as a single file's is.
-        if (const int e = SyncFolder(f.m_target); e != 0 && unsynced.empty())
-            unsynced = m_paths[i] + ": " + SystemErrorText(e);
+        if (const int e = SyncFolderNamed(folders[i]); e != 0 && unsyncedAt == m_files.size()) {
+            unsyncedAt = i;
+            unsyncedErrno = e;
+        }
         if (i == 0) ActiveFileCalls().moment("set.first-in-place");
     }
     for (auto& f : m_files) {
@@ -505,9 +516,10 @@ bool AtomicFileSet::Commit(std::string* err) {
         ::close(f->m_fd);
         f->m_fd = -1;
     }
+    const std::size_t members = m_files.size();
     m_files.clear();
-    if (unsynced.empty()) return true;
-    if (err) *err = unsynced;
+    if (unsyncedAt == members) return true;
+    if (err) *err = m_paths[unsyncedAt] + ": " + SystemErrorText(unsyncedErrno);
     return false;
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include <cerrno>
 #include <cstdint>
 #include <exception>
 #include <new>
@@ -191,19 +192,29 @@ std::vector<CDocument::SavedFile> CDocument::FilesToSave(const std::string& path
 }
 
 bool CDocument::OnSaveDocument(const std::string& path) {
+    // Memory that runs out before the files are in place leaves the old ones, and the
+    // user hears of it in words of their own, not by the name of an exception. The path
+    // is copied first, so that nothing is left to fail once the files are in place.
+    std::string saved;
     std::vector<SavedFile> files;
+    std::string failed, err;
+    bool written = false;
     try {
+        saved = path;
         files = FilesToSave(path);
+        written = WriteTogether(files, &failed, &err);
+    } catch (const std::bad_alloc&) {
+        ReportFailure(path + "\n" + kCannotSave + "\n(" + SystemErrorText(ENOMEM) + ")");
+        return false;
     } catch (const std::exception& e) {
         ReportFailure(path + "\n" + kCannotSave + "\n(" + e.what() + ")");
         return false;
     }
-    std::string failed, err;
-    if (!WriteTogether(files, &failed, &err)) {
+    if (!written) {
         ReportFailure(failed + "\n" + kCannotSave + "\n(" + err + ")");
         return false;
     }
-    m_strPathName = path;
+    m_strPathName.swap(saved);
     SetModifiedFlag(false);
     m_strLastError.clear();
     return true;

@@ -272,33 +272,71 @@ TEST_F(CalcDocTest, DepthCommandRefusesAnAreaTheMemoryCannotHold) {
     EXPECT_EQ(doc.m_mesh.GetCount(), 4);
 }
 
-// The old mesh and what hangs on it (results, triangulation, labels, the batch marker)
-// is kept aside while the new mesh is made: memory that runs out at any moment of the
-// command leaves the document as it was, with the memory message.
+// The grid is not all the command holds: an area whose grid fits the memory is refused
+// before the question when its triangulation does not fit beside it (2000 x 2000: a grid
+// of 144 MB, a triangulation of twice that), or the workers of the fast method (seven of
+// 72 MB for a 300 x 300 area that one thread computes in 15 MB).
+TEST_F(CalcDocTest, DepthCommandWeighsTheTriangulationAndTheWorkersBesideTheGrid) {
+    const struct {
+        int nodes, threads;
+        const char* message;
+    } cases[] = {
+        {2000, 1, docmsg::kAreaTooLargeForMemory},
+        {300, 1, docmsg::kDepthStartQuestion},
+        {300, 8, docmsg::kAreaTooLargeForMemory},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nodes << " nodes, " << c.threads << " threads");
+        ui.Clear();
+        ui.PushAnswer(IDCANCEL);  // a question asked is not computed
+        doc.m_calcArea.SetMeshCountX(c.nodes);
+        doc.m_calcArea.SetMeshCountY(c.nodes);
+        DepthMeshOptions options;
+        options.threads = c.threads;
+        {
+            roadtest::AddressSpaceRoom room(std::uint64_t{250} << 20);
+            EXPECT_EQ(doc.OnCalcDepth(view, CalcViewFrame(), options), -1);
+        }
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        EXPECT_EQ(ui.Messages()[0].text, c.message);
+    }
+}
+
+// Memory that runs out at any allocation of the command, on the caller's thread or a
+// worker's, refuses it with the memory message and leaves the document as it was: the old
+// mesh and what hangs on it (results, triangulation, labels), the batch marker and input,
+// the modified flag. A worker that cannot start leaves its share to the others.
 TEST_F(CalcDocTest, DepthCommandOutOfMemoryAnywhereLeavesTheDocumentAsItWas) {
     const Area a = SlopeArea();
-    ASSERT_EQ(doc.OnCalcDepth(view, a.Frame()), 0);
+    test::Chain({MPt(a, -30, 25, 1), MPt(a, 20, 25, 1)}, kLineTerrain);  // a block left as sea
+    g_blocks.Add(0.0, 35.0);
+    DepthMeshOptions options;
+    options.threads = 4;
+    ASSERT_EQ(doc.OnCalcDepth(view, a.Frame(), options), 0);
+    ASSERT_EQ(ui.Messages().size(), 2u);  // the start question, the block left as sea
+    const std::string computed = roadtest::Fingerprint(doc, view);
     doc.m_info.m_nCalcState = kCalcResults;
     for (std::size_t i = 0; i < view.m_pCalcPtValue.size(); ++i) view.m_pCalcPtValue[i] = 1.25;
     Touch(folder + "bay.YNO");
+    Touch(folder + "bay.DEC");
     doc.SetModifiedFlag(false);
     const std::string before = roadtest::Fingerprint(doc, view);
-    roadtest::MemoryRunsOut::Install();
-    int result = -1, pumps = 0;
-    for (; pumps < 500 && result != 0; ++pumps) {
-        SCOPED_TRACE(pumps);
+    const roadtest::SweepTally tally = roadtest::SweepFailingAllocations([&](long n) {
         ui.Clear();
-        roadtest::MemoryRunsOut::pumpsLeft = pumps;
-        result = doc.OnCalcDepth(view, a.Frame());
-        if (result == 0) break;
-        EXPECT_EQ(result, -1);
-        ASSERT_EQ(ui.Messages().size(), 2u);  // the start question, then the refusal
-        EXPECT_EQ(ui.Messages()[1].text, docmsg::kAreaTooLargeForMemory);
-        EXPECT_TRUE(roadtest::Fingerprint(doc, view) == before);
-    }
-    SetCalcProgressFactory(nullptr);
-    EXPECT_EQ(result, 0) << "the command goes once the memory lasts";
-    EXPECT_GT(pumps, 20);
+        int result = 0;
+        {
+            roadtest::FailingAllocation failing(n);
+            result = doc.OnCalcDepth(view, a.Frame(), options);
+        }
+        if (result == 0) return roadtest::Fingerprint(doc, view) == computed ? roadtest::Outcome::Completed
+                                                                                : roadtest::Outcome::Wrong;
+        const bool refused = result == -1 && !ui.Messages().empty() &&
+                             ui.Messages().back().text == docmsg::kAreaTooLargeForMemory && FileExists(folder + "bay.DEC");
+        return refused && roadtest::Fingerprint(doc, view) == before ? roadtest::Outcome::Refused
+                                                                    : roadtest::Outcome::Wrong;
+    });
+    EXPECT_TRUE(tally.faults.empty()) << tally.Summary();
+    EXPECT_GT(tally.refused, 100) << tally.Summary();
 }
 
 TEST_F(CalcDocTest, DepthCommandAsksFirst) {

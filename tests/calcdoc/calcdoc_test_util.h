@@ -10,10 +10,12 @@
 #include "calc/result_loader.h"
 #include "calcdoc/tyd_doc.h"
 #include "core/calc_progress.h"
+#include "platform/file_calls.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/ui_service.h"
 #include "project/tik_doc.h"
+#include "support/alloc_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +24,13 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -214,18 +218,102 @@ inline std::string Fingerprint(CTydDoc& doc, const CTydViewData& view) {
     return out;
 }
 
-// A progress window whose n-th pump (counted over the whole command) finds no memory, as
-// anything the command allocates there could.
-class MemoryRunsOut : public CTestCalcProgressDlg {
+// The plain files of the current folder, kept to be put back as they were: what a command
+// run in a child process changed of them goes again.
+class FolderFiles {
 public:
-    static inline int pumpsLeft = -1;
-    void PumpMessages() override {
-        if (pumpsLeft >= 0 && pumpsLeft-- == 0) throw std::bad_alloc();
+    FolderFiles() {
+        for (const auto& e : std::filesystem::directory_iterator("."))
+            if (e.is_regular_file()) m_files[e.path().filename().string()] = ReadAll(e.path().string());
     }
-    static void Install() {
-        SetCalcProgressFactory([] { return std::unique_ptr<CCalcProgressDlg>(new MemoryRunsOut()); });
+    void PutBack() const {
+        for (const auto& e : std::filesystem::directory_iterator("."))
+            if (e.is_regular_file() && m_files.count(e.path().filename().string()) == 0)
+                std::filesystem::remove(e.path());
+        for (const auto& [name, bytes] : m_files)
+            if (!FileExists(name) || ReadAll(name) != bytes) WriteAll(name, bytes);
+    }
+
+private:
+    std::map<std::string, std::string> m_files;  // name, bytes
+};
+
+// The n-th allocation from now fails, for the life of the scope.
+struct FailingAllocation {
+    explicit FailingAllocation(long n) { allocfaults::Arm(n); }
+    ~FailingAllocation() { allocfaults::Disarm(); }
+};
+
+// What came of a command whose allocation failed.
+enum class Outcome { Refused = 0, Wrong = 1, Completed = 2 };
+
+struct SweepTally {
+    long attempts = 0, refused = 0, completed = 0;
+    long wrong = 0, thrown = 0, ended = 0, hung = 0;
+    std::vector<long> faults;  // the n of each attempt that went wrong
+    std::string Summary() const {
+        std::string s = std::to_string(attempts) + " allocations: " + std::to_string(wrong) + " not as it was, " +
+                        std::to_string(thrown) + " an exception out of the command, " + std::to_string(ended) +
+                        " ended by a signal, " + std::to_string(hung) + " hung; at";
+        for (std::size_t i = 0; i < faults.size() && i < 40; ++i) s += " " + std::to_string(faults[i]);
+        return s;
     }
 };
+
+// Memory that runs out at each allocation of a command in turn, as SQLite tests it:
+// `attempt(n)` runs the command under FailingAllocation(n) and judges what it left. Each
+// attempt runs in a child process of its own from the state the test set up, and the
+// files of the current folder are put back after it; an attempt that lets an exception
+// out, ends by a signal or takes 20 s (a hang) is a fault too. The sweep ends at the
+// first n the command no longer reaches.
+inline SweepTally SweepFailingAllocations(const std::function<Outcome(long)>& attempt) {
+    // Syncs to the disk are no part of what is tested here, and would take most of the time.
+    const FileCalls* const before = &ActiveFileCalls();
+    FileCalls unsynced = *before;
+    unsynced.fsync = [](int) { return 0; };
+    unsynced.syncFolder = [](const char*) { return 0; };
+    UseFileCalls(&unsynced);
+    SweepTally tally;
+    const FolderFiles files;
+    for (long n = 1;; ++n) {
+        const pid_t pid = ::fork();
+        if (pid < 0) {
+            ADD_FAILURE() << "no child process for allocation " << n;
+            break;
+        }
+        if (pid == 0) {
+            // An abort is counted, not reported at length.
+            for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE}) std::signal(sig, SIG_DFL);
+            ::alarm(20);
+            int code = 3;  // an exception out of the command, which would end the program
+            try {
+                code = static_cast<int>(attempt(n));
+            } catch (...) {
+            }
+            std::_Exit(code + (allocfaults::Fired() ? 0 : 8));
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        files.PutBack();
+        if (WIFEXITED(status) && (WEXITSTATUS(status) & 8) != 0) break;
+        ++tally.attempts;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == static_cast<int>(Outcome::Refused)) {
+            ++tally.refused;
+            continue;
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == static_cast<int>(Outcome::Completed)) {
+            ++tally.completed;
+            continue;
+        }
+        tally.faults.push_back(n);
+        if (WIFSIGNALED(status))
+            ++(WTERMSIG(status) == SIGALRM ? tally.hung : tally.ended);
+        else
+            ++(WEXITSTATUS(status) == 3 ? tally.thrown : tally.wrong);
+    }
+    UseFileCalls(before);
+    return tally;
+}
 
 // Messages of a scripted UI whose text contains `part`.
 inline int CountMessages(const ScriptedUi& ui, const std::string& part) {

@@ -355,31 +355,34 @@ TEST_F(MeshCsvTest, MissingLaterFileOfASplitSetLeavesItsColumnsLand) {
     EXPECT_NEAR(DepthAt(3, 249), 1.249 + 3, 1e-5);
 }
 
-// The old mesh stays until the new one stands: memory that runs out at any moment of the
-// input leaves the document as it was, with the memory message. And the measure weighs
-// the triangulation: a 518-byte file of a 10000 x 10000 mesh is refused at once under an
-// address-space limit, where it used to end the program.
+// The old mesh stays until the new one stands: memory that runs out at any allocation of
+// the input leaves the document as it was, its area included, with the memory message.
+// And the measure weighs the triangulation: a 518-byte file of a 10000 x 10000 mesh is
+// refused at once under an address-space limit, where it used to end the program.
 TEST_F(MeshCsvTest, OutOfMemoryLeavesTheDocumentAsItWas) {
     SetRampMesh(4, 3);
     EXPECT_EQ(OnMeshFileOut(doc), 1);
     SetRampMesh(5, 5);
     roadtest::WriteAll(doc.SideFile("YNO"), "2\r\n");
+    roadtest::WriteAll(doc.SideFile("DEC"), "\"\"\r\n");
     doc.SetModifiedFlag(false);
     const std::string before = roadtest::Fingerprint(doc, view);
-    roadtest::MemoryRunsOut::Install();
-    int result = -1, pumps = 0;
-    for (; pumps < 100 && result != 0; ++pumps) {
-        SCOPED_TRACE(pumps);
+    const roadtest::SweepTally tally = roadtest::SweepFailingAllocations([&](long n) {
         ui.Clear();
-        roadtest::MemoryRunsOut::pumpsLeft = pumps;
-        if ((result = OnMeshFileIn(view)) == 0) break;
-        EXPECT_EQ(result, -1);
-        ASSERT_EQ(MessageCount(), 1);
-        EXPECT_EQ(ui.Messages()[0].text, docmsg::kMeshTooLargeForMemory);
-        EXPECT_TRUE(roadtest::Fingerprint(doc, view) == before);
-    }
-    EXPECT_EQ(result, 0) << "the input goes once the memory lasts";
-    EXPECT_GT(pumps, 5);
+        int result = 0;
+        {
+            roadtest::FailingAllocation failing(n);
+            result = OnMeshFileIn(view);
+        }
+        if (result == 0)
+            return doc.m_calcArea.GetMeshCountX() == 4 ? roadtest::Outcome::Completed : roadtest::Outcome::Wrong;
+        const bool refused = result == -1 && MessageCount() == 1 &&
+                             ui.Messages()[0].text == docmsg::kMeshTooLargeForMemory && FileExists(doc.SideFile("DEC"));
+        return refused && roadtest::Fingerprint(doc, view) == before ? roadtest::Outcome::Refused
+                                                                    : roadtest::Outcome::Wrong;
+    });
+    EXPECT_TRUE(tally.faults.empty()) << tally.Summary();
+    EXPECT_GT(tally.refused, 20) << tally.Summary();
 
     SetRampMesh(5, 5);
     doc.SetModifiedFlag(false);

@@ -315,5 +315,39 @@ TEST_F(TydPairTest, AFailedSaveKeepsTheOldPair) {
     EXPECT_TRUE(Extra(Scratch(), {"P.TYD", "P.DPT", "Q.TYD", "Q.DPT", "CALC.DAT", "timecheck"}).empty());
 }
 
+// Memory that runs out at any allocation of a save keeps the old pair and gives the want
+// of memory as the reason, in the user's language; the document stays modified under its
+// own name. A save that goes on writes the new pair.
+TEST_F(TydPairTest, MemoryThatRunsOutInASaveKeepsTheOldPair) {
+    const std::string path = Scratch() + "P.TYD";
+    const PairBytes old = SavedCalc("P.TYD", kFine);
+    CTydDoc doc;
+    CTydViewData view(doc);
+    MakeCalc(doc, view, "Q.TYD", kCoarse);
+    ASSERT_TRUE(doc.OnSaveDocument(doc.GetPathName()));
+    const PairBytes fresh = BytesOf(doc.GetPathName());
+    const std::string own = doc.GetPathName();
+    doc.SetModifiedFlag(true);
+    const std::string reason = std::string("\nファイルに保存できません。\n(") + SystemErrorText(ENOMEM) + ")";
+    const roadtest::SweepTally tally = roadtest::SweepFailingAllocations([&](long n) {
+        ui.Clear();
+        bool saved = false;
+        {
+            roadtest::FailingAllocation failing(n);
+            saved = doc.OnSaveDocument(path);
+        }
+        const bool tidy = Extra(Scratch(), {"P.TYD", "P.DPT", "Q.TYD", "Q.DPT", "CALC.DAT", "timecheck"}).empty();
+        if (saved) return tidy && BytesOf(path) == fresh ? roadtest::Outcome::Completed : roadtest::Outcome::Wrong;
+        const std::string text = ui.Messages().empty() ? std::string() : ui.Messages()[0].text;
+        const bool refused = ui.Messages().size() == 1 && text.size() > reason.size() &&
+                             text.compare(text.size() - reason.size(), reason.size(), reason) == 0;
+        return refused && tidy && BytesOf(path) == old && doc.IsModified() && doc.GetPathName() == own
+                   ? roadtest::Outcome::Refused
+                   : roadtest::Outcome::Wrong;
+    });
+    EXPECT_TRUE(tally.faults.empty()) << tally.Summary();
+    EXPECT_GT(tally.refused, 10) << tally.Summary();
+}
+
 }  // namespace
 }  // namespace wv

@@ -549,6 +549,40 @@ TEST_F(LoaderTest, BatchResultsAreLoadedAndTheMarkerGoesWithTheResultFile) {
     }
 }
 
+// Memory that runs out at any allocation of a load refuses it with the memory message and
+// leaves the document, its result file and its batch marker as they were, to be loaded
+// later. The fullest load: a batch's results over loaded ones, the result list open.
+TEST_F(LoaderTest, OutOfMemoryAnywhereLeavesTheDocumentAndItsFilesAsTheyWere) {
+    view.m_bResultListOpen = 1;
+    g_calcPoints.Add(5.0, 5.0);
+    WriteKka(0);
+    ASSERT_EQ(LoadCalcResults(doc, view, frame), kResultsLoaded);
+    doc.m_contParaFig[1].SetDefined(1);
+    roadtest::WriteAll(doc.SideFile("YNO"), "2\r\n");
+    WriteKka(0, -1, 0.0, 5.0);
+    const std::string kka = ReadAll(doc.SideFile("KKA"));
+    doc.SetModifiedFlag(false);
+    const std::string before = roadtest::Fingerprint(doc, view);
+    const roadtest::SweepTally tally = roadtest::SweepFailingAllocations([&](long n) {
+        ui.Clear();
+        int result = 0;
+        {
+            roadtest::FailingAllocation failing(n);
+            result = LoadCalcResults(doc, view, frame);
+        }
+        if (result == kResultsLoaded)
+            return doc.m_mesh.GetAt(doc.m_mesh.GetNodeIndex(1, 0)).GetDirection() == 355.0f ? roadtest::Outcome::Completed
+                                                                                              : roadtest::Outcome::Wrong;
+        const bool refused = result == kResultsNotLoaded && ui.Messages().size() == 1 &&
+                             ui.Messages()[0].text == calcmsg::kNoMemoryForResults &&
+                             ReadAll(doc.SideFile("KKA")) == kka;
+        return refused && roadtest::Fingerprint(doc, view) == before ? roadtest::Outcome::Refused
+                                                                    : roadtest::Outcome::Wrong;
+    });
+    EXPECT_TRUE(tally.faults.empty()) << tally.Summary();
+    EXPECT_GT(tally.refused, 20) << tally.Summary();
+}
+
 // A record the solver cannot have written: it writes ten fields, each a number of fixed
 // width, with values a run can produce. The refusal names the line and says why in the
 // user's language, and nothing changes.
