@@ -1,6 +1,7 @@
 #include "batch/qt/tydchain_window.h"
 
 #include "batch/batch_messages.h"
+#include "platform/qt/command_gate.h"
 #include "platform/ui_service.h"
 
 #include <QCloseEvent>
@@ -85,7 +86,7 @@ CTydchainWindow::~CTydchainWindow() { m_timer.stop(); }
 QAction* CTydchainWindow::AddCommand(QMenu* menu, int id, const char* text, void (CTydchainWindow::*slot)()) {
     QAction* action = menu->addAction(U(text));
     action->setData(id);
-    connect(action, &QAction::triggered, this, slot);
+    ConnectUserCommand(action, this, [this, slot] { (this->*slot)(); });
     return action;
 }
 
@@ -163,6 +164,11 @@ void CTydchainWindow::closeEvent(QCloseEvent* event) {
     if (m_queue.IsSolverRunning()) {
         event->ignore();
         Ui().MessageBox(batchmsg::kCannotClose, batchmsg::kCloseCaption, MbButtons::Ok, MbIcon::Warning);
+        return;
+    }
+    // Under another modal window (a question, the file dialog) the window stays.
+    if (ModalWindowOpen()) {
+        event->ignore();
         return;
     }
     m_timer.stop();

@@ -1,0 +1,32 @@
+// The one way a user's command reaches the programs (Wavora, Tydchain, Reliefscope): a
+// menu item, a toolbar button, a key, a document window's close box. Such a command runs
+// from the event loop once the event that gave it is over, as a Windows program got its
+// WM_COMMAND after the menu had closed, and it does not run at all while a modal window
+// of the program is open. A modal window runs an event loop of its own, and a command
+// run in there could close the document, the view or the window the modal belongs to
+// while the code that opened it still waits for it to end. A menu's popup is no window
+// a modal blocks, so the rule has to sit on the command, not on the input.
+#pragma once
+
+#include <functional>
+
+class QAction;
+class QObject;
+class QShortcut;
+
+namespace wv {
+
+// True while a modal window of the program is open: a dialog or message box being run,
+// a file or print dialog, the print preview, a progress window.
+bool ModalWindowOpen();
+
+// Runs `command` by the rule above: dropped when a modal window is open now or when its
+// turn comes, or when `context` has gone by then.
+void PostUserCommand(QObject* context, std::function<void()> command);
+
+// `action` (a menu item, a toolbar button, its key) or `shortcut` runs `command` by the
+// rule above.
+void ConnectUserCommand(QAction* action, QObject* context, std::function<void()> command);
+void ConnectUserCommand(QShortcut* shortcut, QObject* context, std::function<void()> command);
+
+}  // namespace wv
