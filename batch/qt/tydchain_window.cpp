@@ -71,6 +71,10 @@ CTydchainWindow::CTydchainWindow(CBatchQueue::Solver solver, QWidget* parent)
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CTydchainWindow::OnBatchTimer);
 
+    // The solver's progress window holds the program modal while it runs, and Qt would
+    // drop the window manager's close meanwhile: closeEvent hears it and refuses it.
+    OnWindowManagerClose(this, [this] { close(); });
+
     m_openDialog = [this] {
         return QFileDialog::getOpenFileNames(this, U(batchmsg::kOpenDialogTitle), QString(), U(batchmsg::kOpenFilter));
     };
@@ -160,10 +164,14 @@ void CTydchainWindow::OnAbout() {
 }
 
 void CTydchainWindow::closeEvent(QCloseEvent* event) {
-    // The solver runs inside this window's step and its request block lives here.
+    // The solver runs inside this window's step and its request block lives here. The
+    // refusal is said once: a close asked again while its message shows is let be.
     if (m_queue.IsSolverRunning()) {
         event->ignore();
+        if (m_refusingClose) return;
+        m_refusingClose = true;
         Ui().MessageBox(batchmsg::kCannotClose, batchmsg::kCloseCaption, MbButtons::Ok, MbIcon::Warning);
+        m_refusingClose = false;
         return;
     }
     // Under another modal window (a question, the file dialog) the window stays.

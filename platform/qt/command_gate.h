@@ -13,6 +13,7 @@
 class QAction;
 class QObject;
 class QShortcut;
+class QWidget;
 
 namespace wv {
 
@@ -28,5 +29,12 @@ void PostUserCommand(QObject* context, std::function<void()> command);
 // rule above.
 void ConnectUserCommand(QAction* action, QObject* context, std::function<void()> command);
 void ConnectUserCommand(QShortcut* shortcut, QObject* context, std::function<void()> command);
+
+// The window manager's request to close `window` (WM_DELETE_WINDOW) goes to `heard`, once
+// the event is over, instead of to Qt, which drops it while a modal window blocks the
+// window: so nothing closes under the modal, and the program hears nothing. `heard`
+// decides (a `close()` runs the window's own closeEvent, which a modal does not stop).
+// X11 only; elsewhere Qt keeps the request.
+void OnWindowManagerClose(QWidget* window, std::function<void()> heard);
 
 }  // namespace wv
