@@ -134,8 +134,10 @@ bool CWavoraApp::InitInstance() {
     });
     RegisterCommands();
 
-    // Queued messages and drops wait while a progress window pumps events.
-    PostedMessages().SetHold([] { return CCalcProgressDlg::OpenWindowCount() > 0; });
+    // Queued messages and drops (a document chosen in the tree, files dropped) wait while
+    // a progress window pumps events or a modal window runs: nothing opens or closes a
+    // document under it.
+    PostedMessages().SetHold([this] { return CCalcProgressDlg::OpenWindowCount() > 0 || m_host.ModalWindowOpen(); });
 
     if (!m_host.CreateMainWindow(*m_pMainFrame)) return false;
     m_host.ShowMainWindow();

@@ -42,12 +42,15 @@ public:
     virtual std::unique_ptr<CView> CreateView(int templateId);
     // Ends the program with this exit code once the current command has returned.
     virtual void Quit(int exitCode) = 0;
+    // A modal window is open (a dialog, a message box, a progress window): what the
+    // program's windows posted waits until it has closed.
+    virtual bool ModalWindowOpen() const { return false; }
 };
 
 // Hooks with a default body that the program's Qt host (QtAppHost) overrides. A new hook
 // of this kind goes on this list: tests/app/view_hooks_test.cpp fails for a listed hook
 // that the real class does not override, and for a hook on no list.
-#define WV_APP_HOST_HOOKS(HOOK) HOOK(DestroyMainWindow)
+#define WV_APP_HOST_HOOKS(HOOK) HOOK(DestroyMainWindow) HOOK(ModalWindowOpen)
 
 // What the new-project dialog gives.
 struct NewProjectChoice {

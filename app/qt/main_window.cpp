@@ -7,6 +7,7 @@
 #include "app/wavora_app.h"
 #include "platform/command_table.h"
 #include "platform/document.h"
+#include "platform/qt/command_gate.h"
 #include "platform/qt/printer_setup.h"
 #include "platform/qt/scroll_view_widget.h"
 #include "platform/view.h"
@@ -59,8 +60,8 @@ protected:
         event->ignore();
         CMDIChildWnd* child = m_child;
         MainWindow* main = &m_main;
-        // Handled after this event: closing destroys this window.
-        QTimer::singleShot(0, main, [main, child] { main->CloseChildByUser(child); });
+        // A command like any other, after this event (closing destroys this window).
+        PostUserCommand(main, [main, child] { main->CloseChildByUser(child); });
     }
 
 private:
@@ -88,11 +89,11 @@ MainWindow::MainWindow(CWavoraApp& app, CMainFrame& frame) : m_app(app), m_frame
     BuildStatusBar();
     // The next and the previous document window, as the framework's keys did.
     for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_Tab)})
-        connect(new QShortcut(key, this), &QShortcut::activated, m_mdi, &QMdiArea::activateNextSubWindow);
+        ConnectUserCommand(new QShortcut(key, this), m_mdi, [this] { m_mdi->activateNextSubWindow(); });
     for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6),
                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)})
-        connect(new QShortcut(key, this), &QShortcut::activated, m_mdi, &QMdiArea::activatePreviousSubWindow);
+        ConnectUserCommand(new QShortcut(key, this), m_mdi, [this] { m_mdi->activatePreviousSubWindow(); });
     m_tree = new TreeDialog(*m_frame.m_pTreeDlg, this);
     m_frame.SetHost(this);
     m_frame.SetFrameHost(this);
@@ -124,7 +125,7 @@ QAction* MainWindow::Action(int id) {
         if (!info->icon.empty()) action->setIcon(ToolbarIcon(info->icon));
         action->setCheckable(info->checkable);
     }
-    connect(action, &QAction::triggered, this, [this, id] {
+    ConnectUserCommand(action, this, [this, id] {
         if (!RunOwnCommand(id)) m_app.ExecuteCommand(id);
         RefreshCommandStates();
     });
@@ -317,7 +318,7 @@ void MainWindow::UpdateMenu(QMenu* menu) {
                 const CommandInfo* info = Commands().Find(id);
                 entry->setText(ui.m_bTextSet ? ToQ(ui.m_strText) : ToQ(info ? info->text : std::string()));
                 entry->setEnabled(ui.m_bEnabled);
-                connect(entry, &QAction::triggered, this, [this, id] {
+                ConnectUserCommand(entry, this, [this, id] {
                     m_app.ExecuteCommand(id);
                     RefreshCommandStates();
                 });
@@ -353,7 +354,7 @@ void MainWindow::FillWindowList(QMenu* menu, QAction* marker) {
         entry->setProperty(kWindowEntry, true);
         entry->setCheckable(true);
         entry->setChecked(child == m_frame.MDIGetActive());
-        connect(entry, &QAction::triggered, this, [this, child] {
+        ConnectUserCommand(entry, this, [this, child] {
             for (const auto& alive : m_frame.Children())
                 if (alive.get() == child) {
                     m_frame.MDIActivate(child);
@@ -458,7 +459,9 @@ void MainWindow::CloseChildByUser(CMDIChildWnd* child) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!m_app.OnCloseMainWindow()) {
+    // Under a modal window the program keeps its windows, as a Windows program's owner
+    // window stays while its modal dialog disables it.
+    if (ModalWindowOpen() || !m_app.OnCloseMainWindow()) {
         event->ignore();
         return;
     }

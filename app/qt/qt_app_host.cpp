@@ -3,6 +3,7 @@
 #include "app/app_texts.h"
 #include "app/qt/icons.h"
 #include "app/qt/main_window.h"
+#include "platform/qt/command_gate.h"
 #include "platform/qt/scroll_view.h"
 #include "platform/qt/window_placement.h"
 
@@ -81,6 +82,8 @@ void QtAppHost::Quit(int exitCode) {
     m_quit = true;
     QTimer::singleShot(0, qApp, [exitCode] { QCoreApplication::exit(exitCode); });
 }
+
+bool QtAppHost::ModalWindowOpen() const { return wv::ModalWindowOpen(); }
 
 std::unique_ptr<CView> QtAppHost::CreateView(int) { return std::make_unique<CScrollView>(); }
 

@@ -26,6 +26,7 @@ public:
     bool OpenWithShell(const std::string& path) override;
     void ShowAbout(const std::string& versionLine) override;
     void Quit(int exitCode) override;
+    bool ModalWindowOpen() const override;
     std::unique_ptr<CView> CreateView(int templateId) override;
 
     void SetApp(CWavoraApp* app) { m_app = app; }

@@ -1,6 +1,7 @@
 #include "batch/qt/tydchain_window.h"
 
 #include "batch/batch_messages.h"
+#include "platform/qt/command_gate.h"
 #include "platform/ui_service.h"
 
 #include <QCloseEvent>
@@ -70,6 +71,10 @@ CTydchainWindow::CTydchainWindow(CBatchQueue::Solver solver, QWidget* parent)
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CTydchainWindow::OnBatchTimer);
 
+    // The solver's progress window holds the program modal while it runs, and Qt would
+    // drop the window manager's close meanwhile: closeEvent hears it and refuses it.
+    OnWindowManagerClose(this, [this] { close(); });
+
     m_openDialog = [this] {
         return QFileDialog::getOpenFileNames(this, U(batchmsg::kOpenDialogTitle), QString(), U(batchmsg::kOpenFilter));
     };
@@ -85,7 +90,7 @@ CTydchainWindow::~CTydchainWindow() { m_timer.stop(); }
 QAction* CTydchainWindow::AddCommand(QMenu* menu, int id, const char* text, void (CTydchainWindow::*slot)()) {
     QAction* action = menu->addAction(U(text));
     action->setData(id);
-    connect(action, &QAction::triggered, this, slot);
+    ConnectUserCommand(action, this, [this, slot] { (this->*slot)(); });
     return action;
 }
 
@@ -159,10 +164,19 @@ void CTydchainWindow::OnAbout() {
 }
 
 void CTydchainWindow::closeEvent(QCloseEvent* event) {
-    // The solver runs inside this window's step and its request block lives here.
+    // The solver runs inside this window's step and its request block lives here. The
+    // refusal is said once: a close asked again while its message shows is let be.
     if (m_queue.IsSolverRunning()) {
         event->ignore();
+        if (m_refusingClose) return;
+        m_refusingClose = true;
         Ui().MessageBox(batchmsg::kCannotClose, batchmsg::kCloseCaption, MbButtons::Ok, MbIcon::Warning);
+        m_refusingClose = false;
+        return;
+    }
+    // Under another modal window (a question, the file dialog) the window stays.
+    if (ModalWindowOpen()) {
+        event->ignore();
         return;
     }
     m_timer.stop();

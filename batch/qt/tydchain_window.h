@@ -79,6 +79,7 @@ private:
     QTimer m_timer;
     std::string m_version;
     std::function<QStringList()> m_openDialog;
+    bool m_refusingClose = false;
 };
 
 // The program: start-up as the Windows program did it (one instance, the start folder,

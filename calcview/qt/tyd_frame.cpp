@@ -3,6 +3,7 @@
 #include "calcview/qt/tyd_frame.h"
 
 #include "platform/frame.h"
+#include "platform/qt/command_gate.h"
 #include "platform/qt/scroll_view_widget.h"
 
 #include <QEvent>
@@ -54,10 +55,10 @@ CTydFrame::CTydFrame(CMDIChildWnd& child, QWidget* parent) : QWidget(parent), m_
     // F6 / Shift+F6: the next and the previous open pane, as the splitter's keys did.
     auto* next = new QShortcut(QKeySequence(Qt::Key_F6), this);
     next->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(next, &QShortcut::activated, this, [this] { ActivateNextPane(false); });
+    ConnectUserCommand(next, this, [this] { ActivateNextPane(false); });
     auto* prev = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6), this);
     prev->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(prev, &QShortcut::activated, this, [this] { ActivateNextPane(true); });
+    ConnectUserCommand(prev, this, [this] { ActivateNextPane(true); });
 }
 
 void CTydFrame::ActivateNextPane(bool previous) {

@@ -52,6 +52,13 @@ void TydScrollView::PostToResultList(unsigned message) {
 
 QWidget* TydScrollView::Widget() const { return dynamic_cast<QWidget*>(GetHost()); }
 
+QWidget* TydScrollView::DialogOwner() const {
+    // The main window, not the view's own widget: a modal owned by a widget dies with it,
+    // and a dialog on the stack would then be deleted a second time.
+    QWidget* w = Widget();
+    return w ? w->window() : nullptr;
+}
+
 void TydScrollView::Sync() {
     if (!m_view) return;
     const CSizeI c = GetClientSize();
@@ -218,7 +225,7 @@ void TydScrollView::WaitCursor(bool on) {
 void TydScrollView::ResultsLoading(bool on) {
     if (on) {
         m_waitDlg = std::make_unique<CResultReadingDlg>();
-        m_waitBox = ShowResultReadingBox(*m_waitDlg, Widget());
+        m_waitBox = ShowResultReadingBox(*m_waitDlg, DialogOwner());
     } else {
         m_waitBox.reset();
         m_waitDlg.reset();
@@ -227,6 +234,9 @@ void TydScrollView::ResultsLoading(bool on) {
 
 bool TydScrollView::Print(bool direct) {
     if (!m_view || !m_view->PreparePrinting()) return false;
+    // The dialogs below run event loops; the view ends the printing only if it is still
+    // there afterwards.
+    const std::weak_ptr<int> alive = m_alive;
     const CTydDoc& doc = m_view->Doc();
     bool done = false;
     QPrinter& printer = ProgramPrinter();
@@ -241,14 +251,17 @@ bool TydScrollView::Print(bool direct) {
         fileDialog.initialName = FileTitleOf(doc.GetPathName()) + ".pdf";
         fileDialog.overwritePrompt = true;
         std::string path;
-        if (Ui().FileDialog(fileDialog, path) && !path.empty()) done = PrintToPdf(path);
+        const bool chosen = Ui().FileDialog(fileDialog, path) && !path.empty();
+        if (alive.expired()) return false;
+        if (chosen) done = PrintToPdf(path);
     } else {
         ConfigureFigurePrinter(printer, doc.m_zmn.m_nPaperSize, doc.m_zmn.m_nPaperOrient);
         bool go = direct;
         if (!direct) {
-            QPrintDialog dlg(&printer, Widget());
+            QPrintDialog dlg(&printer, DialogOwner());
             dlg.setMinMax(1, 1);
             go = dlg.exec() == QDialog::Accepted;
+            if (alive.expired()) return false;
         }
         if (go) done = PrintFigureOnPrinter(printer, m_view->PrintRequest());
     }
@@ -265,13 +278,13 @@ bool TydScrollView::PrintToPdf(const std::string& path) {
 
 bool TydScrollView::Preview() {
     if (!m_view || !m_view->PreparePrinting()) return false;
+    const std::weak_ptr<int> alive = m_alive;
     {
-        QPrinter& printer = ProgramPrinter();
-        const CTydDoc& doc = m_view->Doc();
-        ConfigureFigurePrinter(printer, doc.m_zmn.m_nPaperSize, doc.m_zmn.m_nPaperOrient);
-        std::unique_ptr<QPrintPreviewDialog> dlg(CreateFigurePreview(printer, m_view->PrintRequest(), Widget()));
-        dlg->exec();
+        QPrintPreviewDialog dlg(&ProgramPrinter(), DialogOwner());
+        ConnectFigurePreview(dlg, m_view->PrintRequest());
+        dlg.exec();
     }
+    if (alive.expired()) return false;
     m_view->EndPrinting();
     return true;
 }

@@ -69,11 +69,15 @@ private:
     CShellFrame* MainFrame() const;
     void PostToResultList(unsigned message);
     QWidget* Widget() const;
+    // The window that owns the modals the view opens.
+    QWidget* DialogOwner() const;
 
     std::unique_ptr<CTydView> m_view;
     std::unique_ptr<CQtDC> m_marks;
     std::unique_ptr<CResultReadingDlg> m_waitDlg;
     std::unique_ptr<DialogHost> m_waitBox;
+    // Gone with the view: what waited in a modal window finds out whether it may go on.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 }  // namespace wv

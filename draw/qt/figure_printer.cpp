@@ -70,14 +70,11 @@ bool PrintFigureToPdf(const std::string& path, const PrintFigureRequest& request
     return file.Commit(err);
 }
 
-QPrintPreviewDialog* CreateFigurePreview(QPrinter& printer, const PrintFigureRequest& request,
-                                         QWidget* parent) {
-    ConfigureFigurePrinter(printer, request.doc.m_zmn.m_nPaperSize, request.doc.m_zmn.m_nPaperOrient);
-    auto* dialog = new QPrintPreviewDialog(&printer, parent);
+void ConnectFigurePreview(QPrintPreviewDialog& dialog, const PrintFigureRequest& request) {
+    ConfigureFigurePrinter(*dialog.printer(), request.doc.m_zmn.m_nPaperSize, request.doc.m_zmn.m_nPaperOrient);
     const PrintFigureRequest copy = request;
-    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [copy](QPrinter* p) { PrintFigureOnPrinter(*p, copy); });
-    return dialog;
 }
 
 }  // namespace wv

@@ -10,7 +10,6 @@
 
 class QPrinter;
 class QPrintPreviewDialog;
-class QWidget;
 
 namespace wv {
 
@@ -31,9 +30,9 @@ bool PrintFigureOnPrinter(QPrinter& printer, const PrintFigureRequest& request);
 // False, with `err` set and the target untouched, when it cannot be written.
 bool PrintFigureToPdf(const std::string& path, const PrintFigureRequest& request, std::string* err);
 
-// The print preview of the figure on a printer configured for its sheet; the dialog
-// renders the request whenever it repaints, so the request's data must outlive it.
-QPrintPreviewDialog* CreateFigurePreview(QPrinter& printer, const PrintFigureRequest& request,
-                                         QWidget* parent);
+// Makes `dialog` the print preview of the figure: its printer configured for the sheet,
+// the request rendered whenever the dialog repaints, so the request's data must outlive
+// the dialog. The caller owns the dialog alone.
+void ConnectFigurePreview(QPrintPreviewDialog& dialog, const PrintFigureRequest& request);
 
 }  // namespace wv

@@ -63,6 +63,13 @@ CTikView::~CTikView() = default;
 
 QWidget* CTikView::Widget() const { return dynamic_cast<QWidget*>(GetHost()); }
 
+QWidget* CTikView::DialogOwner() const {
+    // The main window, not the view's own widget: a dialog on the stack owned by a widget
+    // that went would be deleted a second time.
+    QWidget* w = Widget();
+    return w ? w->window() : nullptr;
+}
+
 void CTikView::SyncClientSize() {
     const CSizeI c = GetClientSize();
     m_editor.OnSize(c.cx, c.cy);
@@ -127,7 +134,7 @@ int CTikView::Ask(const std::string& text, const std::string& caption, MbButtons
 }
 
 int CTikView::RunDialog(CDialogModel& dlg) {
-    DialogHost host(dlg, Widget());
+    DialogHost host(dlg, DialogOwner());
     return host.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
@@ -171,10 +178,10 @@ void CTikView::FitAllAndRedraw() {
     m_editor.FitToWindow();
 }
 
-bool CTikView::RunReadSetDialog(CDigiReadSetDlg& dlg) { return RunDigiReadSetDialog(dlg, Widget()); }
+bool CTikView::RunReadSetDialog(CDigiReadSetDlg& dlg) { return RunDigiReadSetDialog(dlg, DialogOwner()); }
 
 void CTikView::RunPortSettingsDialog() {
-    if (CProfile* p = DigitizerProfile()) RunSerialPortDialog(*p, Widget());
+    if (CProfile* p = DigitizerProfile()) RunSerialPortDialog(*p, DialogOwner());
 }
 
 void CTikView::Import(int command) {

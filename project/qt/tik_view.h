@@ -65,6 +65,8 @@ public:
 
 private:
     QWidget* Widget() const;
+    // The window that owns the modals the view opens.
+    QWidget* DialogOwner() const;
     void SyncClientSize();
     void UpdatePanes();
     void Import(int command);

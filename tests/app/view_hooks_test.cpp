@@ -15,7 +15,7 @@
 //   ResultListHost    -> QtResultListHost    Refresh
 //   CCalcProgressDlg  -> CQtCalcProgressDlg  PumpMessages and the four On... changes
 //   BatchRowSink      -> CTydchainWindow     SolverRunning
-//   AppHost           -> QtAppHost           DestroyMainWindow
+//   AppHost           -> QtAppHost           DestroyMainWindow, ModalWindowOpen
 //   CMDIFrameWnd      -> CMainFrame          OnActiveChildChanged
 // TikEditHost, DigitizerHost and ResultListView have pure hooks only; they are scanned so
 // that a default body given to one of them must be listed too.

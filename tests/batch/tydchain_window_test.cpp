@@ -48,6 +48,12 @@ std::vector<std::string> RowTexts(const QTreeWidget* list, int column) {
     return out;
 }
 
+// A command chosen from the menu: it runs once the choice is over, from the event loop.
+void Choose(QAction* command) {
+    command->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
 // Works off events until the batch is off (a deadline only guards against a hang).
 void RunUntilOff(const CTydchainWindow& w) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
@@ -120,13 +126,13 @@ TEST_F(TydchainWindowTest, TheTimerRunsOnlyWhileTheBatchIsOn) {
     {
         testsupport::LockHolder main(testsupport::RunStarted(dir, "MAIN"), testsupport::RunEnd(dir));
         ASSERT_TRUE(main.Held());
-        w.Command(ID_BATCH_START)->trigger();
+        Choose(w.Command(ID_BATCH_START));
         EXPECT_FALSE(w.Queue().IsBatchRunning());
         EXPECT_FALSE(w.IsTimerArmed());
         EXPECT_EQ(ui.Messages().size(), 1u);
     }
     // An empty list: on, one step, off, no row.
-    w.Command(ID_BATCH_START)->trigger();
+    Choose(w.Command(ID_BATCH_START));
     EXPECT_TRUE(w.IsTimerArmed());
     RunUntilOff(w);
     EXPECT_FALSE(w.IsTimerArmed());
@@ -154,12 +160,12 @@ TEST_F(TydchainWindowTest, DroppedAndOpenedFilesAreQueued) {
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     w.Drop(&drop);
     w.SetOpenDialog([&] { return QStringList{QString::fromStdString(b)}; });
-    w.Command(ID_BATCH_OPEN)->trigger();
+    Choose(w.Command(ID_BATCH_OPEN));
     EXPECT_EQ(RowTexts(w.List(), 0), (std::vector<std::string>{"A", "b"}));
     EXPECT_EQ(RowTexts(w.List(), 1), (std::vector<std::string>{"湾 A", "B"}));
     // Delete takes the selected row.
     w.List()->topLevelItem(0)->setSelected(true);
-    w.Command(ID_BATCH_DELETE)->trigger();
+    Choose(w.Command(ID_BATCH_DELETE));
     EXPECT_EQ(RowTexts(w.List(), 0), (std::vector<std::string>{"b"}));
     EXPECT_TRUE(ui.Messages().empty());
 
@@ -186,7 +192,7 @@ TEST_F(TydchainWindowTest, WhileTheSolverRunsNothingElseHappens) {
             QCoreApplication::processEvents();
             for (int id : {ID_BATCH_OPEN, ID_BATCH_DELETE, ID_BATCH_DELETE_ALL, ID_BATCH_START}) {
                 EXPECT_FALSE(w.Command(id)->isEnabled()) << id;
-                w.Command(id)->trigger();
+                Choose(w.Command(id));
             }
             w.OnBatchStart();
             w.OnDeleteAll();
@@ -214,7 +220,7 @@ TEST_F(TydchainWindowTest, WhileTheSolverRunsNothingElseHappens) {
     int dialogs = 0;
     w->SetOpenDialog([&] { return ++dialogs, QStringList{}; });
     w->OpenFiles({QString::fromStdString(AddDec("A", "a")), QString::fromStdString(AddDec("B", "b"))});
-    w->Command(ID_BATCH_START)->trigger();
+    Choose(w->Command(ID_BATCH_START));
     RunUntilOff(*w);
     ASSERT_FALSE(w.isNull());
     EXPECT_EQ(calls, 2);
@@ -244,9 +250,9 @@ TEST_F(TydchainWindowTest, RunsTwoPreparedCalculationsToTheEnd) {
     CTydchainWindow w([](CalcRequest* r) { return TYDSOLV(r); });
     w.show();
     w.SetOpenDialog([&] { return QStringList{QString::fromStdString(dir + "BEACH.DEC"), QString::fromStdString(dir + "BAY.DEC")}; });
-    w.Command(ID_BATCH_OPEN)->trigger();
+    Choose(w.Command(ID_BATCH_OPEN));
     EXPECT_EQ(RowTexts(w.List(), 1), (std::vector<std::string>{"平らな海岸", "Bay A"}));
-    w.Command(ID_BATCH_START)->trigger();
+    Choose(w.Command(ID_BATCH_START));
     RunUntilOff(w);
     EXPECT_EQ(RowTexts(w.List(), 2), (std::vector<std::string>{batchmsg::kStateFinished, batchmsg::kStateFinished}));
     EXPECT_TRUE(ui.Messages().empty());
@@ -287,12 +293,12 @@ TEST_F(TydchainWindowTest, AnotherProgramsSolverLockCountsAsBusy) {
     {
         testsupport::LockHolder other(testsupport::FlockOn(StartFolderFile("CALC.DAT.lock")));
         ASSERT_TRUE(other.Held());
-        w.Command(ID_BATCH_START)->trigger();
+        Choose(w.Command(ID_BATCH_START));
         EXPECT_FALSE(w.Queue().IsBatchRunning());
         ASSERT_EQ(ui.Messages().size(), 1u);
         EXPECT_EQ(ui.Messages()[0].text.rfind(batchmsg::kRunningHead, 0), 0u);
     }
-    w.Command(ID_BATCH_START)->trigger();
+    Choose(w.Command(ID_BATCH_START));
     w.OnBatchTimer();  // entry A runs
     EXPECT_EQ(calls, 1);
     {
@@ -353,7 +359,7 @@ TEST_F(OtherProgramsRun, AKilledRunBlocksNoLaterStartDeleteAllOrCalculate) {
     CTydchainWindow w([](CalcRequest* r) { return TYDSOLV(r); });
     w.OpenFiles({QString::fromStdString(dir + "ROAD.DEC")});
     KilledRun();
-    w.Command(ID_BATCH_START)->trigger();
+    Choose(w.Command(ID_BATCH_START));
     EXPECT_TRUE(w.Queue().IsBatchRunning());
     RunUntilOff(w);
     EXPECT_EQ(RowTexts(w.List(), 2), (std::vector<std::string>{batchmsg::kStateFinished}));
@@ -362,7 +368,7 @@ TEST_F(OtherProgramsRun, AKilledRunBlocksNoLaterStartDeleteAllOrCalculate) {
 
     KilledRun();
     ui.PushAnswer(IDOK);
-    w.Command(ID_BATCH_DELETE_ALL)->trigger();
+    Choose(w.Command(ID_BATCH_DELETE_ALL));
     EXPECT_EQ(Texts(), (std::vector<std::string>{batchmsg::kDeleteAllQuestion}));
     EXPECT_EQ(w.List()->topLevelItemCount(), 0);
 
@@ -384,9 +390,9 @@ TEST_F(OtherProgramsRun, RefusedWhileItRunsAndGoOnceItHasEnded) {
     {
         testsupport::LockHolder run(testsupport::RunStarted(dir, "OTHER"), testsupport::RunEnd(dir));
         ASSERT_TRUE(run.Held());
-        w.Command(ID_BATCH_START)->trigger();
+        Choose(w.Command(ID_BATCH_START));
         EXPECT_FALSE(w.Queue().IsBatchRunning());
-        w.Command(ID_BATCH_DELETE_ALL)->trigger();
+        Choose(w.Command(ID_BATCH_DELETE_ALL));
         EXPECT_EQ(w.List()->topLevelItemCount(), 1);
         EXPECT_EQ(Calculate(), -1);
         EXPECT_EQ(Texts(), (std::vector<std::string>{running, batchmsg::kCannotNow, docmsg::kWaveStartQuestion,
@@ -395,7 +401,7 @@ TEST_F(OtherProgramsRun, RefusedWhileItRunsAndGoOnceItHasEnded) {
     }
     ASSERT_EQ(batchtest::ReadAll(StartFolderFile("CALC.DAT")), "0\r\n") << "the run has ended as runs do";
     ui.Clear();
-    w.Command(ID_BATCH_START)->trigger();
+    Choose(w.Command(ID_BATCH_START));
     EXPECT_TRUE(w.Queue().IsBatchRunning());
     RunUntilOff(w);
     EXPECT_EQ(RowTexts(w.List(), 2), (std::vector<std::string>{batchmsg::kStateFinished}));

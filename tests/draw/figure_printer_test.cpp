@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -194,9 +195,10 @@ TEST_F(FigurePrinter, GreyPrintingHasNoColour) {
 TEST_F(FigurePrinter, PreviewRendersTheFigureAndLeavesTheStore) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    QPrintPreviewDialog* dialog = CreateFigurePreview(printer, Request(), nullptr);
+    auto dialog = std::make_unique<QPrintPreviewDialog>(&printer);
+    ConnectFigurePreview(*dialog, Request());
     int painted = 0;
-    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, [&](QPrinter*) { ++painted; });
+    QObject::connect(dialog.get(), &QPrintPreviewDialog::paintRequested, [&](QPrinter*) { ++painted; });
     auto* preview = dialog->findChild<QPrintPreviewWidget*>();
     ASSERT_NE(preview, nullptr);
     preview->updatePreview();
@@ -211,5 +213,4 @@ TEST_F(FigurePrinter, PreviewRendersTheFigureAndLeavesTheStore) {
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
         dialog->grab().save(keep);
     }
-    delete dialog;
 }

@@ -32,6 +32,7 @@
 #ifdef WAVORA_GUI_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #endif
 
 #include "support/english_words.h"
@@ -98,6 +99,11 @@ void EnsureActive(QWidget* widget) {
     top->activateWindow();
     (void)QTest::qWaitForWindowActive(top, 2000);
 }
+
+// A command chosen by a click or a key runs from the event loop once that event is over
+// (platform/qt/command_gate.h): here, before the hand's next move, as a user's does
+// before the next key.
+void RunChosenCommands() { QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); }
 
 // A menu text as compared: the mnemonic marks and the key after a tab left out.
 QString Plain(const QString& text) {
@@ -179,6 +185,7 @@ void ClickItem(QMenu* menu, QAction* item) {
     const QPoint at = menu->actionGeometry(item).center();
     QTest::mouseMove(menu, at);
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+    RunChosenCommands();
 }
 
 namespace {
@@ -285,12 +292,14 @@ bool ShootEveryMenu(QMenuBar* bar, const QString& prefix, QString* failed) {
 void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     EnsureActive(widget);
     QTest::keyClick(widget, key, modifiers);
+    RunChosenCommands();
 }
 
 void Click(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
     EnsureActive(widget);
     QTest::mouseMove(widget, at);
     QTest::mouseClick(widget, button, modifiers, at);
+    RunChosenCommands();
 }
 
 void DoubleClick(QWidget* widget, QPoint at) {
@@ -363,6 +372,7 @@ void ClickTitleBarButton(QMdiSubWindow* sub, int subControl) {
     QTest::mouseMove(sub, r.center());
     QTest::qWait(20);
     QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, r.center());
+    RunChosenCommands();
 }
 
 void ClickCloseBox(QMdiSubWindow* sub) { ClickTitleBarButton(sub, QStyle::SC_TitleBarCloseButton); }
@@ -889,6 +899,41 @@ bool XKeyToFocus(Qt::Key key, Qt::KeyboardModifiers modifiers) {
 #else
     (void)key;
     (void)modifiers;
+    return false;
+#endif
+}
+
+bool XTestKeys(const std::vector<KeyChord>& chords) {
+#ifdef WAVORA_GUI_HAVE_XCB
+    // The extension's FakeInput request written out (its client header is not installed):
+    // type and key code, the rest (time, root, position) 0 for a key now.
+    static xcb_extension_t xtest = {"XTEST", 0};
+    static const xcb_protocol_request_t fakeInput = {2, &xtest, 2, 1};
+    XConnection x;
+    const xcb_query_extension_reply_t* ext = x ? xcb_get_extension_data(x.c, &xtest) : nullptr;
+    if (!ext || !ext->present) return false;
+    auto send = [&x](uint8_t type, xcb_keycode_t code) {
+        uint8_t request[36] = {0, 0, 0, 0, type, code};
+        iovec parts[4] = {{}, {}, {request, sizeof request}, {nullptr, 0}};
+        xcb_send_request(x.c, 0, parts + 2, &fakeInput);
+        xcb_flush(x.c);
+    };
+    for (const auto& [key, modifiers] : chords) {
+        std::vector<xcb_keycode_t> held;
+        for (auto [flag, sym] : {std::pair{Qt::ShiftModifier, 0xffe1u}, {Qt::ControlModifier, 0xffe3u}, {Qt::AltModifier, 0xffe9u}})
+            if (modifiers & flag) held.push_back(KeycodeOf(x, sym));
+        const xcb_keycode_t code = KeycodeOf(x, KeysymOf(key));
+        if (!code) return false;
+        for (xcb_keycode_t m : held) send(XCB_KEY_PRESS, m);
+        send(XCB_KEY_PRESS, code);
+        send(XCB_KEY_RELEASE, code);
+        for (auto it = held.rbegin(); it != held.rend(); ++it) send(XCB_KEY_RELEASE, *it);
+    }
+    // A round trip: the server has taken every key before this returns.
+    std::free(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr));
+    return true;
+#else
+    (void)chords;
     return false;
 #endif
 }

@@ -217,6 +217,12 @@ QRect XScreenGeometry();
 // window, or the window under the pointer when the focus is the root (as a hand's key
 // comes; nothing of Qt's own idea of the focus is used). False without an X display.
 bool XKeyToFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Keys typed through the X server's input extension (XTEST), as `xdotool key --delay 0`
+// types them: for each chord its modifiers pressed, the key pressed and released, the
+// modifiers released, all sent at once. The server routes them as a keyboard's (to a
+// grab, else the focus window). False without an X display or the extension.
+using KeyChord = std::pair<Qt::Key, Qt::KeyboardModifiers>;
+bool XTestKeys(const std::vector<KeyChord>& chords);
 // The title of the top-level window the X server sends the keyboard to ("" for none),
 // whichever program it belongs to (one started through its launcher too).
 QString XFocusTitle();

@@ -1,6 +1,6 @@
 // Tydchain through its own start-up with the real solver, in a scratch start folder: its
 // menus opened twice; .DEC files chosen in the real file dialog; a row picked and deleted;
-// the batch started and run to its end, a close request while the solver runs unheeded;
+// the batch started and run to its end, a close request while the solver runs refused;
 // the queue cleared after its question; the About box; the window manager's close.
 // The engine's headers go before Qt's, whose "slots" keyword they use as a name.
 #include "batch/batch_messages.h"
@@ -141,6 +141,10 @@ TEST(TydchainGui, OpenDeleteStartClearAboutAndClose) {
         });
         watcher.start(5);
         const std::size_t before = modals.Log().size();
+        modals.OnTitle(QString::fromUtf8(batchmsg::kCloseCaption), [](QWidget* m) {
+            Shot(QStringLiteral("tydchain-close-refused"));
+            ModalAnswerer::PressButton(m, QMessageBox::Ok);
+        });
         ASSERT_EQ(Choose(w.menuBar(), {kFile, QString::fromUtf8(batchmsg::kCmdStart)}), ChooseResult::Chosen);
         ASSERT_TRUE(WaitFor([&] { return !w.Queue().IsBatchRunning() && !w.IsTimerArmed(); }, 120000));
         watcher.stop();
@@ -150,12 +154,14 @@ TEST(TydchainGui, OpenDeleteStartClearAboutAndClose) {
             EXPECT_TRUE(fs::exists(bay + "/" + name + ".YNO")) << name;
         }
         EXPECT_FALSE(fs::exists(bay + "/C.KKA")) << "the deleted entry did not run";
-        // The solver's window holds the program modal: the request goes unheeded and the
-        // batch runs on to its end.
+        // The solver's window holds the program modal and Qt drops the request; it is
+        // heard all the same and refused, on the screen; after OK the batch runs on.
         EXPECT_TRUE(closeSent) << "the close request was sent while the solver ran";
         EXPECT_TRUE(w.isVisible()) << "the window stayed while the solver ran";
-        for (std::size_t i = before; i < modals.Log().size(); ++i)
-            ADD_FAILURE() << "unexpected window during the batch: " << modals.LogLines(i).front().toStdString();
+        const QStringList seen = modals.LogLines(before);
+        ASSERT_EQ(seen.size(), 1) << seen.join('\n').toStdString();
+        EXPECT_TRUE(seen.front().startsWith(QStringLiteral("QMessageBox|連続計算|") + QString::fromUtf8(batchmsg::kCannotClose)));
+        EXPECT_TRUE(XScreenGeometry().contains(modals.Log()[before].where)) << "wholly on the screen";
 
         // Delete all: its question answered OK.
         modals.OnBox(QString::fromUtf8(batchmsg::kDeleteAllQuestion), QMessageBox::Ok, 1);

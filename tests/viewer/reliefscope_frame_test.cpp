@@ -43,6 +43,13 @@ void Mouse(QWidget* w, QEvent::Type type, int x, int y, Qt::MouseButton button)
     QApplication::sendEvent(w, &e);
 }
 
+// A command chosen from the menu: it runs once the choice is over, from the event loop.
+void Choose(QAction* command)
+{
+    command->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
 struct FrameFixture : ::testing::Test {
     ScriptedUi ui;
     ScopedUi scope{&ui};
@@ -88,7 +95,7 @@ TEST_F(FrameFixture, OpensTheBayTakesAnAreaAndWritesBothFiles)
     EXPECT_GT(cyan, 1000);
 
     // Area mode from the menu; a drag with the mouse: the records are drawn no more.
-    frame->Action(32771)->trigger();
+    Choose(frame->Action(32771));
     EXPECT_EQ(frame->PromptPaneText().toStdString(), "出力領域－ドラッグして領域指定");
     const int renders = frame->View().RenderCount();
     const int w = geo.ClientW();
@@ -101,15 +108,15 @@ TEST_F(FrameFixture, OpensTheBayTakesAnAreaAndWritesBothFiles)
     EXPECT_EQ(frame->View().RenderCount(), renders);
     ASSERT_TRUE(doc().Area().IsSet());
     EXPECT_NE(frame->PositionPaneText().toStdString().find("経度：139゜"), std::string::npos);
-    frame->Action(32780)->trigger();  // low-tide lines on
+    Choose(frame->Action(32780));  // low-tide lines on
     EXPECT_TRUE(doc().LowTide());
 
     prompts.file = "bay_area.qsona";
-    frame->Action(32776)->trigger();
+    Choose(frame->Action(32776));
     prompts.file = "bay_area.dxf";
     prompts.unit = 1;
     prompts.zoneIndex = 8;
-    frame->Action(32777)->trigger();
+    Choose(frame->Action(32777));
     EXPECT_TRUE(ui.Messages().empty());
 
     // The area's Q-SONA file reopens in the viewer.

@@ -1,11 +1,13 @@
 #include "viewer/qt/main_frame.h"
 
+#include "platform/qt/command_gate.h"
 #include "platform/qt/dialog_host.h"
 #include "viewer/messages.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
@@ -125,11 +127,11 @@ CMainFrame::~CMainFrame() = default;
 
 void CMainFrame::BuildMenusAndBars()
 {
-    auto add = [this](QMenu* menu, int id, const char* text, auto slot) {
+    auto add = [this](QMenu* menu, int id, const char* text, std::function<void()> command) {
         QAction* a = menu->addAction(U(text));
         a->setData(id);
         a->setObjectName(QString("id%1").arg(id));
-        connect(a, &QAction::triggered, this, slot);
+        ConnectUserCommand(a, this, std::move(command));
         return a;
     };
     CReliefscopeViewLogic& logic = m_view->Logic();
@@ -142,17 +144,17 @@ void CMainFrame::BuildMenusAndBars()
     (void)logic;
 
     m_fileMenu = menuBar()->addMenu(U(viewer_text::kMenuFile));
-    QAction* open = add(m_fileMenu, ID_FILE_OPEN, viewer_text::kMenuOpen, &CMainFrame::OnFileOpen);
+    QAction* open = add(m_fileMenu, ID_FILE_OPEN, viewer_text::kMenuOpen, [this] { OnFileOpen(); });
     open->setShortcut(QKeySequence::Open);
     open->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     QMenu* output = m_fileMenu->addMenu(U(viewer_text::kMenuAreaOutput));
-    QAction* qsona = add(output, ID_OUTPUT_QSONA, viewer_text::kMenuOutputQsona, &CMainFrame::OnOutputAreaFile);
-    QAction* dxf = add(output, ID_OUTPUT_DXF, viewer_text::kMenuOutputDxf, &CMainFrame::OnOutput3dDxf);
+    QAction* qsona = add(output, ID_OUTPUT_QSONA, viewer_text::kMenuOutputQsona, [this] { OnOutputAreaFile(); });
+    QAction* dxf = add(output, ID_OUTPUT_DXF, viewer_text::kMenuOutputDxf, [this] { OnOutput3dDxf(); });
     qsona->setIcon(DrawnIcon(ID_OUTPUT_QSONA));
     dxf->setIcon(DrawnIcon(ID_OUTPUT_DXF));
     m_fileMenu->addSeparator();
     m_recentAnchor = m_fileMenu->addSeparator();
-    add(m_fileMenu, ID_APP_EXIT, viewer_text::kMenuExit, &CMainFrame::close);
+    add(m_fileMenu, ID_APP_EXIT, viewer_text::kMenuExit, [this] { close(); });
 
     QMenu* view = menuBar()->addMenu(U(viewer_text::kMenuView));
     QAction* zoomIn = add(view, ID_ZOOM_IN, viewer_text::kMenuZoomIn, viewCommand(&CReliefscopeViewLogic::OnZoomIn));
@@ -169,24 +171,26 @@ void CMainFrame::BuildMenusAndBars()
     m_toolBar = addToolBar("Toolbar");
     m_toolBar->setObjectName("toolbar128");
     m_toolBar->setIconSize(QSize(16, 16));
-    QAction* toolBarToggle = m_toolBar->toggleViewAction();
-    toolBarToggle->setText(U(viewer_text::kMenuToolBar));
-    toolBarToggle->setData(ID_VIEW_TOOLBAR);
-    toolBarToggle->setObjectName(QString("id%1").arg(ID_VIEW_TOOLBAR));
-    view->addAction(toolBarToggle);
-    QAction* statusToggle = view->addAction(U(viewer_text::kMenuStatusBar));
-    statusToggle->setCheckable(true);
-    statusToggle->setChecked(true);
-    statusToggle->setData(ID_VIEW_STATUS_BAR);
-    statusToggle->setObjectName(QString("id%1").arg(ID_VIEW_STATUS_BAR));
-    connect(statusToggle, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+    // The bars' items follow the bars: they are checked anew whenever the menu opens.
+    QAction* toolBarToggle = add(view, ID_VIEW_TOOLBAR, viewer_text::kMenuToolBar,
+                                 [this] { m_toolBar->setVisible(m_toolBar->isHidden()); });
+    QAction* statusToggle = add(view, ID_VIEW_STATUS_BAR, viewer_text::kMenuStatusBar,
+                                [this] { statusBar()->setVisible(statusBar()->isHidden()); });
+    for (QAction* toggle : {toolBarToggle, statusToggle}) {
+        toggle->setCheckable(true);
+        toggle->setChecked(true);
+    }
+    connect(view, &QMenu::aboutToShow, this, [this, toolBarToggle, statusToggle] {
+        toolBarToggle->setChecked(!m_toolBar->isHidden());
+        statusToggle->setChecked(!statusBar()->isHidden());
+    });
 
     QMenu* settings = menuBar()->addMenu(U(viewer_text::kMenuSettings));
     QAction* area = add(settings, ID_SET_AREA, viewer_text::kMenuSetArea, viewCommand(&CReliefscopeViewLogic::OnSetArea));
     area->setIcon(DrawnIcon(ID_SET_AREA));
 
     QMenu* help = menuBar()->addMenu(U(viewer_text::kMenuHelp));
-    QAction* about = add(help, ID_APP_ABOUT, viewer_text::kMenuAbout, &CMainFrame::OnAppAbout);
+    QAction* about = add(help, ID_APP_ABOUT, viewer_text::kMenuAbout, [this] { OnAppAbout(); });
     about->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
 
     m_toolBar->addAction(open);
@@ -212,6 +216,16 @@ void CMainFrame::BuildMenusAndBars()
         U(PositionStatusText(35.999, 139.999))) + 8);
     statusBar()->addWidget(m_promptPane, 1);
     statusBar()->addPermanentWidget(m_positionPane);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    // Under a modal window (a file dialog, the About box) the window stays.
+    if (ModalWindowOpen()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 QAction* CMainFrame::Action(int id) const
@@ -318,7 +332,7 @@ void CMainFrame::UpdateRecentMenu()
         const std::string path = files[i];
         QAction* a = new QAction(QString("&%1 %2").arg(i + 1).arg(U(path)), m_fileMenu);
         a->setObjectName(QString("id%1").arg(57616 + static_cast<int>(i)));
-        connect(a, &QAction::triggered, this, [this, path] { OpenFile(path); });
+        ConnectUserCommand(a, this, [this, path] { OpenFile(path); });
         m_fileMenu->insertAction(m_recentAnchor, a);
         m_recentActions.push_back(a);
     }

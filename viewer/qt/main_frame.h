@@ -58,6 +58,9 @@ public slots:
     void OnOutput3dDxf();
     void OnAppAbout();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void BuildMenusAndBars();
     void UpdateTitle();
