@@ -323,11 +323,7 @@ TEST_F(CalcDocTest, DepthCommandOutOfMemoryAnywhereLeavesTheDocumentAsItWas) {
     const std::string before = roadtest::Fingerprint(doc, view);
     const roadtest::SweepTally tally = roadtest::SweepFailingAllocations([&](long n) {
         ui.Clear();
-        int result = 0;
-        {
-            roadtest::FailingAllocation failing(n);
-            result = doc.OnCalcDepth(view, a.Frame(), options);
-        }
+        const int result = roadtest::WithFailingAllocation(n, [&] { return doc.OnCalcDepth(view, a.Frame(), options); });
         if (result == 0) return roadtest::Fingerprint(doc, view) == computed ? roadtest::Outcome::Completed
                                                                                 : roadtest::Outcome::Wrong;
         const bool refused = result == -1 && !ui.Messages().empty() &&

@@ -244,6 +244,13 @@ struct FailingAllocation {
     ~FailingAllocation() { allocfaults::Disarm(); }
 };
 
+// What `command` returns when the n-th allocation from its start fails.
+template <class Command>
+auto WithFailingAllocation(long n, Command&& command) {
+    FailingAllocation failing(n);
+    return command();
+}
+
 // What came of a command whose allocation failed.
 enum class Outcome { Refused = 0, Wrong = 1, Completed = 2 };
 

@@ -369,11 +369,7 @@ TEST_F(MeshCsvTest, OutOfMemoryLeavesTheDocumentAsItWas) {
     const std::string before = roadtest::Fingerprint(doc, view);
     const roadtest::SweepTally tally = roadtest::SweepFailingAllocations([&](long n) {
         ui.Clear();
-        int result = 0;
-        {
-            roadtest::FailingAllocation failing(n);
-            result = OnMeshFileIn(view);
-        }
+        const int result = roadtest::WithFailingAllocation(n, [&] { return OnMeshFileIn(view); });
         if (result == 0)
             return doc.m_calcArea.GetMeshCountX() == 4 ? roadtest::Outcome::Completed : roadtest::Outcome::Wrong;
         const bool refused = result == -1 && MessageCount() == 1 &&

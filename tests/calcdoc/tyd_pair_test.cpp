@@ -331,11 +331,7 @@ TEST_F(TydPairTest, MemoryThatRunsOutInASaveKeepsTheOldPair) {
     const std::string reason = std::string("\nファイルに保存できません。\n(") + SystemErrorText(ENOMEM) + ")";
     const roadtest::SweepTally tally = roadtest::SweepFailingAllocations([&](long n) {
         ui.Clear();
-        bool saved = false;
-        {
-            roadtest::FailingAllocation failing(n);
-            saved = doc.OnSaveDocument(path);
-        }
+        const bool saved = roadtest::WithFailingAllocation(n, [&] { return doc.OnSaveDocument(path); });
         const bool tidy = Extra(Scratch(), {"P.TYD", "P.DPT", "Q.TYD", "Q.DPT", "CALC.DAT", "timecheck"}).empty();
         if (saved) return tidy && BytesOf(path) == fresh ? roadtest::Outcome::Completed : roadtest::Outcome::Wrong;
         const std::string text = ui.Messages().empty() ? std::string() : ui.Messages()[0].text;

@@ -565,11 +565,7 @@ TEST_F(LoaderTest, OutOfMemoryAnywhereLeavesTheDocumentAndItsFilesAsTheyWere) {
     const std::string before = roadtest::Fingerprint(doc, view);
     const roadtest::SweepTally tally = roadtest::SweepFailingAllocations([&](long n) {
         ui.Clear();
-        int result = 0;
-        {
-            roadtest::FailingAllocation failing(n);
-            result = LoadCalcResults(doc, view, frame);
-        }
+        const int result = roadtest::WithFailingAllocation(n, [&] { return LoadCalcResults(doc, view, frame); });
         if (result == kResultsLoaded)
             return doc.m_mesh.GetAt(doc.m_mesh.GetNodeIndex(1, 0)).GetDirection() == 355.0f ? roadtest::Outcome::Completed
                                                                                               : roadtest::Outcome::Wrong;
