@@ -12,11 +12,11 @@
 #include "platform/files.h"
 #include "platform/qt/printer_setup.h"
 #include "platform/qt/qt_dc.h"
+#include "platform/qt/qt_ui.h"
 #include "platform/ui_service.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QMenu>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -200,12 +200,9 @@ void TydScrollView::EndMarks() {
 void TydScrollView::ShowPopup(const std::string& text, int x, int y) {
     QWidget* w = Widget();
     if (!w) return;
-    QMenu menu(w);
-    // The popup only informs: its one item does nothing.
-    menu.addAction(QString::fromStdString(text));
     const QWidget* area = w->findChild<QWidget*>("qt_scrollarea_viewport");
     const QPoint origin = (area ? area : w)->mapToGlobal(QPoint(0, 0));
-    menu.exec(origin + QPoint(x + 10, y + 10));
+    ShowInformationPopup(w, QString::fromStdString(text), origin + QPoint(x + 10, y + 10));
 }
 
 void TydScrollView::ModeChanged(int mode) {

@@ -24,12 +24,15 @@
 
 namespace wv {
 
-bool ModalWindowOpen() { return QGuiApplication::modalWindow() != nullptr; }
+bool ModalWindowOpen() {
+    return QGuiApplication::modalWindow() != nullptr || QApplication::activePopupWidget() != nullptr;
+}
 
 void PostUserCommand(QObject* context, std::function<void()> command) {
     if (!context || ModalWindowOpen()) return;
     // Queued, not called: the menu that chose the command closes first, and a command
-    // that comes to run inside a modal window's loop (opened meanwhile) is dropped.
+    // whose turn comes while a modal window or a popup opened meanwhile is open is
+    // dropped.
     QMetaObject::invokeMethod(
         context,
         [command = std::move(command)] {

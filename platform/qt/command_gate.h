@@ -2,10 +2,11 @@
 // menu item, a toolbar button, a key, a document window's close box. Such a command runs
 // from the event loop once the event that gave it is over, as a Windows program got its
 // WM_COMMAND after the menu had closed, and it does not run at all while a modal window
-// of the program is open. A modal window runs an event loop of its own, and a command
-// run in there could close the document, the view or the window the modal belongs to
-// while the code that opened it still waits for it to end. A menu's popup is no window
-// a modal blocks, so the rule has to sit on the command, not on the input.
+// or a popup menu of the program is open. A modal window runs an event loop of its own,
+// and a command run in there could close the document, the view or the window the modal
+// belongs to while the code that opened it still waits for it to end. A menu's popup is
+// no window a modal blocks, so the rule has to sit on the command, not on the input. The
+// main windows refuse a close (the window manager's too) by the same test.
 #pragma once
 
 #include <functional>
@@ -17,12 +18,14 @@ class QWidget;
 
 namespace wv {
 
-// True while a modal window of the program is open: a dialog or message box being run,
-// a file or print dialog, the print preview, a progress window.
+// True while a window of the program holds its input: a modal window (a dialog or
+// message box being run, a file or print dialog, the print preview, a progress window)
+// or a popup menu (a menu of the menu bar, a view's popup), which takes the pointer and
+// the keyboard as a Windows program's menu loop did.
 bool ModalWindowOpen();
 
-// Runs `command` by the rule above: dropped when a modal window is open now or when its
-// turn comes, or when `context` has gone by then.
+// Runs `command` by the rule above: dropped when a modal window or a popup is open now
+// or when its turn comes, or when `context` has gone by then.
 void PostUserCommand(QObject* context, std::function<void()> command);
 
 // `action` (a menu item, a toolbar button, its key) or `shortcut` runs `command` by the

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStringList>
@@ -68,6 +69,14 @@ int ShowQtMessageBox(QWidget* owner, const std::string& text, const std::string&
         // question was declined.
         return buttons == MbButtons::Ok ? IDOK : IDCANCEL;
     }
+}
+
+void ShowInformationPopup(QWidget* view, const QString& text, QPoint at) {
+    if (!view) return;
+    auto* menu = new QMenu(view->window());
+    menu->addAction(text);
+    QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    menu->popup(at);
 }
 
 QString CaseBlindPattern(const QString& pattern) {

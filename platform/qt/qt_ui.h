@@ -19,6 +19,12 @@ namespace wv {
 int ShowQtMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
                      MbButtons buttons, MbIcon icon, const QWidget* beside = nullptr);
 
+// A popup that only informs (a view's Ctrl+click on a line): its one item does nothing.
+// It opens at `at` (screen coordinates) and runs no loop of its own, so nothing runs
+// inside it; it belongs to `view`'s top-level window, which outlives the view, and goes
+// once hidden, so a view that ends while it shows deletes nothing twice.
+void ShowInformationPopup(QWidget* view, const QString& text, QPoint at);
+
 // A name pattern of a Windows filter made case-blind for Qt's dialogs: "*.TIK" becomes
 // "*.[Tt][Ii][Kk]".
 QString CaseBlindPattern(const QString& pattern);

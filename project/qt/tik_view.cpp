@@ -6,6 +6,7 @@
 #include "platform/document.h"
 #include "platform/qt/dialog_host.h"
 #include "platform/qt/qt_dc.h"
+#include "platform/qt/qt_ui.h"
 #include "platform/qt/scroll_view_widget.h"
 #include "platform/status_bar.h"
 #include "platform/window_messages.h"
@@ -15,7 +16,6 @@
 #include "project/terrain_import.h"
 
 #include <QAbstractScrollArea>
-#include <QMenu>
 #include <QWidget>
 
 namespace wv {
@@ -162,10 +162,7 @@ void CTikView::ShowLinePopup(const std::string& text, int clientX, int clientY) 
     if (!w || !g_popupsShown) return;
     auto* area = dynamic_cast<QAbstractScrollArea*>(w);
     QWidget* vp = area ? area->viewport() : w;
-    QMenu menu(w);
-    // Choosing the item does nothing: the menu only shows the line's meaning.
-    menu.addAction(QString::fromUtf8(text.c_str()));
-    menu.exec(vp->mapToGlobal(QPoint(clientX, clientY)));
+    ShowInformationPopup(w, QString::fromUtf8(text.c_str()), vp->mapToGlobal(QPoint(clientX, clientY)));
 }
 
 void CTikView::SetMouseMode(int mode) {

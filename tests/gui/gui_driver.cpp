@@ -103,7 +103,10 @@ void EnsureActive(QWidget* widget) {
 // A command chosen by a click or a key runs from the event loop once that event is over
 // (platform/qt/command_gate.h): here, before the hand's next move, as a user's does
 // before the next key.
-void RunChosenCommands() { QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); }
+int g_commandsQueued = 0;
+void RunChosenCommands() {
+    if (g_commandsQueued == 0) QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
 
 // A menu text as compared: the mnemonic marks and the key after a tab left out.
 QString Plain(const QString& text) {
@@ -386,6 +389,9 @@ void ClickMinimizeBox(QMdiSubWindow* sub) {
         WaitFor([&] { return !w || w->isMinimized(); }, 500);
     }
 }
+
+CommandsQueued::CommandsQueued() { ++g_commandsQueued; }
+CommandsQueued::~CommandsQueued() { --g_commandsQueued; }
 
 QWidget* FocusTarget(QWidget* fallback) {
     QWidget* f = QApplication::focusWidget();

@@ -93,6 +93,12 @@ void TypeInto(QWidget* dialog, int id, const QString& text);
 void ClickTitleBarButton(QMdiSubWindow* sub, int subControl);
 void ClickCloseBox(QMdiSubWindow* sub);
 void ClickMinimizeBox(QMdiSubWindow* sub);
+// While one lives, a command that a click or a key of the functions above chooses stays
+// queued when they return, so that a test can put an event before its turn.
+struct CommandsQueued {
+    CommandsQueued();
+    ~CommandsQueued();
+};
 // Where the keyboard goes: the focus widget, else `fallback`.
 QWidget* FocusTarget(QWidget* fallback);
 // The window manager's close request (WM_DELETE_WINDOW) sent to a top-level window, as a
