@@ -42,6 +42,10 @@ inline constexpr char kTydPattern[] = "*.TYD";
 inline constexpr char kCannotCreate[] = "ファイルを作成できません。";
 inline constexpr char kNewProjectTitle[] = "ﾌﾟﾛｼﾞｪｸﾄの新規作成";
 inline constexpr char kPrintSetupCaption[] = "ﾌﾟﾘﾝﾀの設定";
+// Ending the program while its own solver run goes on.
+inline constexpr char kCannotEndWhileRunning[] =
+    "計算中のため終了できません。\n計算が終わるか中断されてから閉じてください。";
+inline constexpr char kCannotEndCaption[] = "波浪計算";
 
 // Data selection tree.
 inline constexpr char kTreeCaption[] = "データの選択";

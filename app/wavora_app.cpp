@@ -180,7 +180,8 @@ void CWavoraApp::ReadVersion() {
 void CWavoraApp::ExitInstance() {
     if (m_exited) return;
     m_exited = true;
-    // A run of the solver ends without its question: nobody is left to answer it.
+    // Every run of the solver ends without its question, also one still attached to its
+    // window: nobody is left to answer it, and no worker may outlive the windows.
     CCalThreads::CancelAndJoinAll();
     if (m_docManager) m_docManager->CloseAllDocuments();
     if (m_pMainFrame) {
@@ -191,8 +192,16 @@ void CWavoraApp::ExitInstance() {
 }
 
 bool CWavoraApp::OnCloseMainWindow() {
-    if (Busy()) return false;
+    if (Busy() || RefuseEndDuringRun()) return false;
     if (m_docManager && !m_docManager->SaveAllModified()) return false;
+    return true;
+}
+
+bool CWavoraApp::RefuseEndDuringRun() {
+    // The run's window, its questions and its end belong to this process: it has to end
+    // (or be cancelled in its window) before the program may.
+    if (!CCalThreads::IsAnyRunning()) return false;
+    Ui().MessageBox(apptext::kCannotEndWhileRunning, apptext::kCannotEndCaption, MbButtons::Ok, MbIcon::Warning);
     return true;
 }
 
@@ -463,7 +472,8 @@ void CWavoraApp::OnCheckUpdate() {
         Ui().MessageBox(apptext::kUpdaterMissing, apptext::kUpdaterCaption, MbButtons::Ok, MbIcon::Error);
         return;
     }
-    if (!m_docManager->SaveAllModified()) return;
+    // The updater may end the program: not while a run goes on.
+    if (RefuseEndDuringRun() || !m_docManager->SaveAllModified()) return;
     std::string err;
     const int code = m_host.RunProgram(apptext::kUpdater, {apptext::kUpdater, apptext::kUpdateArgument},
                                        WithoutSlash(StartFolder()), &err);

@@ -75,11 +75,12 @@ public:
 
     // Start-up; false ends the program (exit code 0) before or after its window shows.
     bool InitInstance();
-    // Shutdown: the running calculation is stopped, the documents closed, the defaults
-    // file written. Called once, at exit or by the updater command.
+    // Shutdown: every run of the solver stopped and joined, the documents closed, the
+    // defaults file written. Called once, at exit or by the updater command.
     void ExitInstance();
-    // The main window asks to close: true when every modified document was saved or
-    // declined (then the program ends).
+    // The main window asks to close: refused while a wait box stands or, with its
+    // message, while a run of this process goes on; otherwise true when every modified
+    // document was saved or declined (then the program ends).
     bool OnCloseMainWindow();
 
     // The application's open-document path: a document already open is activated, a
@@ -140,6 +141,8 @@ private:
     bool IsProjectPath(const std::string& path) const;
     void AfterProjectOpened(const std::string& path);
     bool Busy() const;
+    // True, after its message, while a solver run of this process goes on.
+    bool RefuseEndDuringRun();
 
     AppHost& m_host;
     std::unique_ptr<CMainFrame> m_pMainFrame;

@@ -15,7 +15,7 @@ namespace {
 // there is at most one. Folder and title are copies, for the refusal messages.
 struct ActiveRun {
     std::mutex mutex;
-    const CCalThreads* holder = nullptr;
+    CCalThreads* holder = nullptr;
     std::string folder;
     std::string title;
 };
@@ -148,6 +148,17 @@ void CCalThreads::CancelAndJoinAll() {
         holders.swap(orphans.holders);
     }
     for (auto& h : holders) h->CancelAndWait();
+    holders.clear();
+    // The run still attached to its window. Its owner lets it go on this (the GUI)
+    // thread only, so it stays while it is stopped here; its thread is joined, and the
+    // owner finds it ended.
+    CCalThreads* attached = nullptr;
+    {
+        ActiveRun& active = Active();
+        std::lock_guard<std::mutex> lock(active.mutex);
+        attached = active.holder;
+    }
+    if (attached) attached->CancelAndWait();
 }
 
 }  // namespace wv

@@ -69,8 +69,9 @@ public:
 
     // Keeps a holder whose owner goes away while its run still goes on (a calculation
     // view closed mid-run) until the run ends; finished holders are dropped on the next
-    // call. CancelAndJoinAll cancels and waits for every such run: the program calls it
-    // when it quits.
+    // call. CancelAndJoinAll cancels and waits for every run of the process, kept so or
+    // still with its owner, without the cancel question: the program calls it when it
+    // quits, on the thread that owns the holders.
     static void KeepUntilFinished(std::unique_ptr<CCalThreads> holder);
     static void CancelAndJoinAll();
 

@@ -327,7 +327,11 @@ int RunOwned(const CalcRequest* request) {
     pool.reset();
     st.reset();
     const std::tm end = LocalNow();
-    DestroyProgressBox(&ctx, 0);
+    // A program that stops its run as it quits has nobody left to read the end message.
+    if (g_stopRequested.exchange(false))
+        CloseProgressBoxSilently(&ctx);
+    else
+        DestroyProgressBox(&ctx, 0);
     if (!WriteTimingFile(timingPath, start, end)) {
         ShowSolverError(msg::kTimeWriteFailed);
         return finish(1);

@@ -6,6 +6,7 @@
 #include "app/qt/qt_app_host.h"
 #include "app/qt/shell_dialogs.h"
 #include "app/wavora_app.h"
+#include "calc/cal_threads.h"
 #include "core/qt/calc_progress_qt.h"
 #include "platform/files.h"
 #include "platform/gui_wait.h"
@@ -84,6 +85,9 @@ int RunWavora(int argc, char** argv, const std::function<void(CWavoraApp&, QtApp
         }
         app.ExitInstance();
     }
+    // No run of the solver outlives the application object: its worker would otherwise
+    // reach for windows that are gone.
+    CCalThreads::CancelAndJoinAll();
     SetGuiWaitPump(nullptr);
     SetUi(nullptr);
     return code;

@@ -13,6 +13,7 @@
 #include "platform/view.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -468,6 +469,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     m_closing = true;
     m_app.ExitInstance();
     event->accept();
+    // The program ends with its main window, whatever other top-level window (a
+    // progress window, a tool window) Qt would still count.
+    QCoreApplication::exit(0);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -21,11 +21,21 @@ inline bool OnGuiThread() {
     return app && QThread::currentThread() == app->thread();
 }
 
+// Whether a call may still run where the program's windows live. A program that never
+// had an application object (a tool, a test without windows) runs its calls where they
+// are. Once the application object is being destroyed, or has gone, its windows are
+// going with it: a call from then on runs nothing (on a worker it would touch them from
+// the wrong thread; Qt's flag stays set once the application has gone).
+inline bool GuiCallsRun() {
+    return !QCoreApplication::closingDown();
+}
+
 // Runs fn on the GUI thread and gives its result: directly on the GUI thread (or when no
-// application runs), else queued and waited for. If the program shuts down before the
-// call has run, `fallback` is the answer.
+// application ever ran), else queued and waited for. Once the program shuts down (also
+// before the call has run), `fallback` is the answer and fn does not run.
 template <class R>
 R CallOnGui(std::function<R()> fn, R fallback) {
+    if (!GuiCallsRun()) return fallback;
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread()) return fn();
     auto promise = std::make_shared<std::promise<R>>();
@@ -35,7 +45,7 @@ R CallOnGui(std::function<R()> fn, R fallback) {
     if (!posted) return fallback;
     using namespace std::chrono_literals;
     while (future.wait_for(50ms) != std::future_status::ready) {
-        if (!QCoreApplication::instance() || QCoreApplication::closingDown()) return fallback;
+        if (!QCoreApplication::instance() || !GuiCallsRun()) return fallback;
     }
     try {
         return future.get();
@@ -44,8 +54,10 @@ R CallOnGui(std::function<R()> fn, R fallback) {
     }
 }
 
-// Queues fn for the GUI thread without waiting (runs it at once on the GUI thread).
+// Queues fn for the GUI thread without waiting (runs it at once on the GUI thread, or
+// where it is when no application ever ran); dropped once the program shuts down.
 inline void PostToGui(std::function<void()> fn) {
+    if (!GuiCallsRun()) return;
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread()) {
         fn();

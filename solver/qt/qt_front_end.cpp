@@ -111,9 +111,10 @@ public:
         QPointer<ProgressDialog> dialog = m_dialog;
         if (m_onGui) {
             if (dialog) dialog->SetValue(value);
-        } else if (QCoreApplication* app = QCoreApplication::instance()) {
-            QMetaObject::invokeMethod(
-                app, [dialog, value] { if (dialog) dialog->SetValue(value); }, Qt::QueuedConnection);
+        } else {
+            PostToGui([dialog, value] {
+                if (dialog) dialog->SetValue(value);
+            });
         }
     }
     void PumpEvents() override {
@@ -137,6 +138,8 @@ public:
             },
             IDOK);
     }
+    // The window goes on the GUI thread only: once the program shuts down it is left to
+    // go with the program.
     void Close() override {
         if (m_closed) return;
         m_closed = true;

@@ -3,6 +3,8 @@
 #include "core/command_ids.h"
 #include "app/wavora_app.h"
 #include "app_test_util.h"
+#include "app/app_texts.h"
+#include "calc/cal_threads.h"
 #include "core/calc_progress.h"
 #include "core/shell_commands.h"
 #include "core/tik_inf.h"
@@ -14,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -415,6 +420,42 @@ TEST_F(App, UpdaterCommandAndItsStartUpSwitch) {
     EXPECT_EQ(host.quitCode, 0);
     EXPECT_TRUE(FileExists(Here() + "/PARAINI.DAT"));
     EXPECT_EQ(Bytes(bay + "/BAY.TIK"), before);
+}
+
+// A run that goes on until the program stops it.
+std::atomic<bool> g_stopped{false};
+int32_t RunUntilStopped(CalcRequest*) {
+    while (!g_stopped.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
+void StopRun() { g_stopped.store(true); }
+
+TEST_F(App, NothingEndsTheProgramWhileItsRunGoesOnAndItsEndStopsTheRun) {
+    CWavoraApp& a = Start();
+    const std::string bay = CopyBay(Here() + "/BAY");
+    ASSERT_TRUE(a.OpenProject(bay + "/BAY.TIK"));
+    a.m_pProjectTemplate->Documents().front()->SetModifiedFlag(true);
+    WriteScript(Here() + "/Selfpatch", "touch ran; exit 3\n");
+    g_stopped = false;
+    CCalThreads run(Here() + "/", "BAY1", Here(), 1, 1, 1, 1, &RunUntilStopped, &StopRun);
+    ASSERT_EQ(run.StartCalc(), 0);
+    ui.Clear();
+    for (int id : {ids::ID_APP_EXIT, ids::ID_CHECK_UPDATE}) {
+        a.ExecuteCommand(id);
+        ASSERT_EQ(ui.Messages().size(), 1u) << id << ": refused before any question";
+        EXPECT_EQ(ui.Messages()[0].text, apptext::kCannotEndWhileRunning);
+        EXPECT_EQ(ui.Messages()[0].caption, "波浪計算");
+        ui.Clear();
+    }
+    EXPECT_EQ(host.quitCode, -1);
+    EXPECT_FALSE(FileExists(Here() + "/ran")) << "the updater not started";
+    EXPECT_TRUE(a.m_pProjectTemplate->Documents().front()->IsModified());
+    EXPECT_TRUE(run.IsRunning());
+
+    // The program's end stops a run still attached to its window, without a question.
+    a.ExitInstance();
+    EXPECT_EQ(run.GetExitCode(), 1);
+    EXPECT_TRUE(ui.Messages().empty());
 }
 
 TEST_F(App, NewProjectAndNewCalculationThroughTheirDialogs) {

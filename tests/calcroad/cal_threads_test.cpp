@@ -172,6 +172,19 @@ TEST_F(SolverThreadTest, CancelledRunEndsWithOne) {
     EXPECT_EQ(roadtest::ReadAll(StartFolderFile("CALC.DAT")), "0\r\n");
 }
 
+TEST_F(SolverThreadTest, AStopAfterTheLastColumnEndsTheRunWholeWithoutItsEndMessage) {
+    // The stop comes with the last column's report, when only the end is left to do.
+    solv::SetProgressObserver([](int value) {
+        if (value == 100) TYDSOLVSTOP();
+    });
+    auto holder = Holder();
+    ASSERT_EQ(holder->StartCalc(), 0);
+    holder->Wait();
+    EXPECT_EQ(holder->GetExitCode(), 0);
+    EXPECT_EQ(roadtest::CountMessages(ui, "正常終了"), 0) << "nobody is left to read it";
+    EXPECT_EQ(roadtest::ReadAll(StartFolderFile("CALC.DAT")), "0\r\n");
+}
+
 TEST(CalcRunFiles, TitleKeepsEveryDotButTheLast) {
     const CalcRunName name = CalcRunNameOf("/data/bay/BAY.NO.1.TYD");
     EXPECT_EQ(name.folder, "/data/bay/");

@@ -2,9 +2,14 @@
 // dialogs answered on the screen: the window manager's close request on the main window,
 // a document window's close box, and ファイル > アプリケーションの終了. Each save question
 // is answered as a user would; what was saved is on disk, what was declined is not, and
-// the program ends cleanly (defaults written, its lock released).
+// the program ends cleanly (defaults written, its lock released). During a run of its own
+// the program refuses to end until the run is over.
 // The engine's headers go before Qt's, whose "slots" keyword they use as a name.
+#include "app/app_texts.h"
+#include "calc/cal_threads.h"
+#include "calcdoc/tyd_doc.h"
 #include "calcview/qt/tyd_scroll_view.h"
+#include "calcview/tyd_view.h"
 #include "platform/document.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
@@ -200,11 +205,66 @@ TEST(WavoraClose, ExitFromTheFileMenuAsksForEveryChangedDocument) {
     ExpectCleanEnd(start);
 }
 
+// A run of a calculation held open by its input: once its start is confirmed, the solver
+// input is a named pipe, and the solver waits for the input the test gives (Feed), however
+// fast or slow the machine is. The input reaches the run however the test goes on.
+class HeldRun {
+public:
+    HeldRun(WavoraRun& r, const std::string& name) : m_cal(r.BayFile(name + ".CAL")) {
+        auto toPipe = [this] {
+            ReadWholeFile(m_cal, m_input, nullptr);
+            ::unlink(m_cal.c_str());
+            ::mkfifo(m_cal.c_str(), 0644);
+        };
+        if (r.Scripted()) {
+            r.Ui().AnswerAfter("波浪計算を開始します", toPipe, IDOK, 1);
+            return;
+        }
+        r.Modals().On({[](QWidget* w) {
+                           auto* box = qobject_cast<QMessageBox*>(w);
+                           return box && box->text().contains(QStringLiteral("波浪計算を開始します"));
+                       },
+                       [toPipe](QWidget* w) {
+                           toPipe();
+                           ModalAnswerer::PressButton(w, QMessageBox::Ok);
+                       },
+                       1, "start on a pipe"});
+    }
+    ~HeldRun() { Feed(); }
+
+    // 計算 chosen; true once the solver has opened its input (a writer can open the pipe
+    // only then) and waits for it.
+    bool Start(WavoraRun& r) {
+        if (!r.Choose({QStringLiteral("計算(&C)"), QStringLiteral("計算")})) return false;
+        return WaitFor([&] { return Open(); }, 30000) && !m_input.empty();
+    }
+    // The input given; the file is back in the pipe's place.
+    void Feed() {
+        if (m_pipe == kFed || (m_pipe < 0 && !Open())) return;
+        ::fcntl(m_pipe, F_SETFL, 0);
+        EXPECT_EQ(::write(m_pipe, m_input.data(), m_input.size()), static_cast<ssize_t>(m_input.size()));
+        ::close(m_pipe);
+        m_pipe = kFed;
+        ::unlink(m_cal.c_str());
+        AtomicWriteFile(m_cal, m_input, nullptr);
+    }
+
+private:
+    static constexpr int kFed = -2;
+    bool Open() { return (m_pipe = ::open(m_cal.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }
+    std::string m_cal;
+    std::string m_input;
+    int m_pipe = -1;
+};
+
+bool SeenText(WavoraRun& r, std::size_t from, const QString& text) {
+    for (std::size_t i = from; i < r.Modals().Log().size(); ++i)
+        if (r.Modals().Log()[i].text.contains(text)) return true;
+    return false;
+}
+
 // The window of a calculation closed while its run goes on: the run ends by itself, its
 // end is reported, the program stays whole and ends cleanly.
-// The run is held open by the file it reads first: once the start is confirmed, its
-// solver input is a named pipe, so the solver waits for the input the test gives only
-// after the window is closed, however fast or slow the machine is.
 TEST(WavoraClose, CalculationWindowClosedWhileItsRunGoesOn) {
     std::string start;
     RunWavoraScript({}, [&](WavoraRun& r) {
@@ -212,67 +272,101 @@ TEST(WavoraClose, CalculationWindowClosedWhileItsRunGoesOn) {
         ASSERT_TRUE(r.OpenBayProject());
         ASSERT_NE(r.OpenFromTree("BAY1.TYD"), nullptr);
         r.CloseTree();
-        const std::string cal = r.BayFile("BAY1.CAL");
-        std::string input;
-        // Confirmed, the start finds its input a pipe.
-        r.Ui().AnswerAfter(
-            "波浪計算を開始します",
-            [&] {
-                ReadWholeFile(cal, input, nullptr);
-                ::unlink(cal.c_str());
-                ::mkfifo(cal.c_str(), 0644);
-            },
-            IDOK, 1);
         const std::size_t from = r.Modals().Log().size();
-        ASSERT_TRUE(r.Choose({QStringLiteral("計算(&C)"), QStringLiteral("計算")}));
-        // The solver has opened its input (a writer can open the pipe only then), and
-        // waits for it.
-        // The input reaches the run however the test goes on, or it would wait for good.
-        struct Feeder {
-            const std::string& cal;
-            const std::string& input;
-            int pipe = -1;
-            void Feed() {
-                if (pipe < 0) pipe = ::open(cal.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (pipe >= 0) {
-                    ::fcntl(pipe, F_SETFL, 0);
-                    EXPECT_EQ(::write(pipe, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-                    ::close(pipe);
-                    pipe = -2;
-                }
-            }
-            ~Feeder() { Feed(); }
-        } feeder{cal, input};
-        ASSERT_TRUE(WaitFor(
-            [&] { return (feeder.pipe = ::open(cal.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }, 30000))
-            << r.Modals().LogLines(from).join('\n').toStdString();
-        ASSERT_FALSE(input.empty());
+        HeldRun run(r, "BAY1");
+        ASSERT_TRUE(run.Start(r)) << r.Modals().LogLines(from).join('\n').toStdString();
         EXPECT_TRUE(FileLock::IsHeld(start + "/CALC.DAT.lock")) << "the run goes on";
         Pump(150);
         ClickCloseBox(r.WindowOf("BAY1.TYD"));
         const bool closed = WaitFor([&] { return r.WindowOf("BAY1.TYD") == nullptr; });
-        feeder.Feed();
+        run.Feed();
         ASSERT_TRUE(closed) << r.Modals().LogLines(from).join('\n').toStdString();
         // The solver's end message comes and is acknowledged.
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                for (std::size_t i = from; i < r.Modals().Log().size(); ++i)
-                    if (r.Modals().Log()[i].text.contains(QStringLiteral("正常終了"))) return true;
-                return false;
-            },
-            60000))
+        EXPECT_TRUE(WaitFor([&] { return SeenText(r, from, QStringLiteral("正常終了")); }, 60000))
             << r.Modals().LogLines(from).join('\n').toStdString();
         Pump(200);
         ASSERT_TRUE(r.Running());
         EXPECT_EQ(r.Inconsistency(), "");
         EXPECT_TRUE(fs::exists(r.BayFile("BAY1.KKA"))) << "the run wrote its results";
-        // The pipe goes; the calculation opened again reads the results in.
-        ::unlink(cal.c_str());
+        // The calculation opened again reads the results in.
         ASSERT_NE(r.OpenFromTree("BAY1.TYD"), nullptr);
         QString failed;
         EXPECT_TRUE(OpenEveryMenu(r.Bar(), 2, &failed)) << failed.toStdString();
     });
     ExpectCleanEnd(start);
+}
+
+// The program asked to end (`close`) while its own run of BAY1 goes on, with a change
+// that a save question would be asked about: refused with one message on the screen,
+// before any question; the run goes on, ends and its results load. Asked again after
+// the run, the program ends: no process left without a window, the run's flag idle.
+void EndRefusedWhileARunGoesOn(const std::function<void(WavoraRun&)>& close, const QString& shot) {
+    WavoraOptions own;
+    own.scriptedUi = false;
+    std::string start;
+    const int code = RunWavoraScript(own, [&](WavoraRun& r) {
+        start = r.Start();
+        ASSERT_TRUE(r.OpenBayProject());
+        QMdiSubWindow* calc = r.OpenFromTree("BAY1.TYD");
+        ASSERT_NE(calc, nullptr);
+        r.CloseTree();
+        const CTydDoc& doc = r.PaneView(calc, 0, 0)->Controller()->Doc();
+        HeldRun run(r, "BAY1");
+        ASSERT_TRUE(run.Start(r)) << r.Modals().LogLines().join('\n').toStdString();
+        ASSERT_TRUE(doc.IsModified()) << "a run started marks its calculation changed";
+
+        const std::size_t from = r.Modals().Log().size();
+        const QString refusal = QString::fromUtf8(apptext::kCannotEndWhileRunning);
+        r.Modals().OnBox(QStringLiteral("への変更を保存しますか"), QMessageBox::No);
+        r.Modals().On({[refusal](QWidget* w) {
+                           auto* box = qobject_cast<QMessageBox*>(w);
+                           return box && box->text() == refusal;
+                       },
+                       [shot](QWidget* w) {
+                           Shot(shot);
+                           ModalAnswerer::PressButton(w, QMessageBox::Ok);
+                       },
+                       -1, "refusal"});
+        close(r);
+        ASSERT_TRUE(WaitFor([&] { return r.Modals().Log().size() > from || !r.Running(); }, 20000));
+        Pump(100);
+        const QStringList seen = r.Modals().LogLines(from);
+        ASSERT_EQ(seen.size(), 1) << seen.join('\n').toStdString();
+        EXPECT_TRUE(seen.front().startsWith(QStringLiteral("QMessageBox|波浪計算|") + refusal + QLatin1Char('|')))
+            << seen.front().toStdString();
+        EXPECT_TRUE(XScreenGeometry().contains(r.Modals().Log()[from].where)) << "wholly on the screen";
+        ASSERT_TRUE(r.Running());
+        EXPECT_NE(r.WindowOf("BAY1.TYD"), nullptr);
+        EXPECT_TRUE(doc.IsModified()) << "nothing saved";
+        EXPECT_TRUE(FileLock::IsHeld(start + "/CALC.DAT.lock")) << "the run goes on";
+
+        run.Feed();
+        EXPECT_TRUE(WaitFor([&] { return SeenText(r, from, QStringLiteral("正常終了")); }, 60000))
+            << r.Modals().LogLines(from).join('\n').toStdString();
+        ASSERT_TRUE(WaitFor([&] { return !CCalThreads::IsAnyRunning(); }, 20000));
+        ASSERT_TRUE(r.Choose({QStringLiteral("ｺﾝﾀｰ(&K)"), QStringLiteral("ｺﾝﾀｰ発生")}));
+        EXPECT_TRUE(WaitFor([&] { return doc.m_info.m_nCalcState == 3; }, 30000)) << "the results loaded";
+
+        close(r);
+        ASSERT_TRUE(WaitFor([&] { return !r.Running(); }, 20000)) << r.Modals().LogLines(from).join('\n').toStdString();
+        EXPECT_EQ(r.Modals().LogLines(from).filter(refusal).size(), 1);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Bytes(start + "/CALC.DAT").substr(0, 1), "0");
+    ExpectCleanEnd(start);
+}
+
+TEST(WavoraClose, WindowManagerCloseDuringARunIsRefusedUntilItEnds) {
+    std::string why;
+    ASSERT_TRUE(StartWindowManager(&why)) << why;
+    EndRefusedWhileARunGoesOn([](WavoraRun& r) { ASSERT_TRUE(SendWindowManagerClose(r.Window())); },
+                              QStringLiteral("wavora-close-refused"));
+}
+
+TEST(WavoraClose, ExitDuringARunIsRefusedUntilItEnds) {
+    EndRefusedWhileARunGoesOn(
+        [](WavoraRun& r) { ASSERT_TRUE(r.Choose({kFile, QStringLiteral("アプリケーションの終了(&X)")})); },
+        QStringLiteral("wavora-exit-refused"));
 }
 
 }  // namespace

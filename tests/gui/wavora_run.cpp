@@ -2,6 +2,7 @@
 #include "calcview/qt/tyd_scroll_view.h"
 #include "app/main_frame.h"
 #include "app/wavora_app.h"
+#include "calc/cal_threads.h"
 #include "platform/document.h"
 #include "platform/files.h"
 #include "platform/frame.h"
@@ -243,6 +244,8 @@ void WavoraRun::Attach(CWavoraApp& app, QtAppHost& host, const WavoraOptions& op
 
 void WavoraRun::EndIfRunning() {
     if (!Running()) return;
+    // The program does not end while a run of its own goes on: the run finishes first.
+    if (!WaitFor([] { return !CCalThreads::IsAnyRunning(); }, 120000)) ADD_FAILURE() << "a run did not end";
     // Whatever the script left: closed without saving.
     m_ui.Answer("への変更を保存しますか", IDNO);
     m_modals->OnBox(QStringLiteral("への変更を保存しますか"), QMessageBox::No);

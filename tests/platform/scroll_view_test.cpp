@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace wv {
@@ -133,6 +135,38 @@ TEST(GuiCalls, AWaitOfTheGuiThreadLetsTheWorkersCallsThrough) {
 
     EXPECT_EQ(CaseBlindPattern(QStringLiteral("*.TIK")), QStringLiteral("*.[Tt][Ii][Kk]"));
     EXPECT_EQ(CaseBlindPattern(QStringLiteral("BAY?.tyd")), QStringLiteral("[Bb][Aa][Yy]?.[Tt][Yy][Dd]"));
+}
+
+// A program that never had an application object runs a worker's calls where they are;
+// once it has gone, a worker's call runs nothing (no widget made or deleted on a worker
+// at the program's end) and gives its fallback.
+int WorkerCalls(std::atomic<int>& posted) {
+    int answer = 0;
+    std::thread([&] {
+        answer = CallOnGui<int>([] { return 1; }, 2);
+        PostToGui([&] { ++posted; });
+    }).join();
+    return answer;
+}
+
+// Ends the process: 0 when the calls behaved as above.
+[[noreturn]] void CallsBeforeAndAfterAnApplication() {
+    std::atomic<int> posted{0};
+    const int headless = WorkerCalls(posted);
+    {
+        int argc = 1;
+        char name[] = "gui_calls";
+        char* argv[] = {name, nullptr};
+        QCoreApplication app(argc, argv);
+    }
+    const int after = WorkerCalls(posted);
+    std::fprintf(stderr, "headless %d, after %d, posted %d\n", headless, after, posted.load());
+    std::_Exit(headless == 1 && after == 2 && posted == 1 ? 0 : 1);
+}
+
+TEST(GuiCallsDeathTest, AfterTheApplicationAWorkersCallRunsNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(CallsBeforeAndAfterAnApplication(), ::testing::ExitedWithCode(0), "headless 1, after 2, posted 1");
 }
 
 }  // namespace
