@@ -31,7 +31,9 @@
 //
 // With FAULT_DRIVER_WAIT set, calc and batch say "ready" where their run is decided on
 // (calc at the start question, batch before Start) and wait there for a byte on standard
-// input, so that the suite can let two of them go at the same moment.
+// input, so that the suite can let two of them go at the same moment. FAULT_DRIVER_UMASK
+// (octal) and FAULT_DRIVER_UID (a driver started by the administrator becomes that
+// user, group alike) are set before anything else: two users on one start folder.
 #include "batch/batch_queue.h"
 #include "batch/cal_counts.h"
 #include "calc/calc_doc_data.h"
@@ -56,8 +58,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <grp.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -371,6 +375,15 @@ int Main(int argc, char** argv) {
 }  // namespace wv::faultdriver
 
 int main(int argc, char** argv) {
+    if (const char* mask = std::getenv("FAULT_DRIVER_UMASK"))
+        ::umask(static_cast<mode_t>(std::strtol(mask, nullptr, 8)));
+    if (const char* user = std::getenv("FAULT_DRIVER_UID")) {
+        const auto id = static_cast<uid_t>(std::atol(user));
+        if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) {
+            std::perror("fault_driver: cannot become the user FAULT_DRIVER_UID names");
+            return 2;
+        }
+    }
     const int result = wv::faultdriver::Main(argc, argv);
     // The tables of a large project take a while to free; the suite measures the
     // operation, not the exit.
