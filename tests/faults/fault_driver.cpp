@@ -31,7 +31,9 @@
 //
 // With FAULT_DRIVER_WAIT set, calc and batch say "ready" where their run is decided on
 // (calc at the start question, batch before Start) and wait there for a byte on standard
-// input, so that the suite can let two of them go at the same moment. FAULT_DRIVER_UMASK
+// input, so that the suite can let two of them go at the same moment; once their solver
+// runs they say "running" and wait for another byte, so that a run is still going on
+// while the other decides, however late that is on a busy machine. FAULT_DRIVER_UMASK
 // (octal) and FAULT_DRIVER_UID (a driver started by the administrator becomes that
 // user, group alike) are set before anything else: two users on one start folder.
 #include "batch/batch_queue.h"
@@ -49,6 +51,7 @@
 #include "platform/files.h"
 #include "platform/ui_service.h"
 #include "project/tik_doc.h"
+#include "solver/solver_hooks.h"
 #include "solver/tydsolv.h"
 #include "support/file_faults.h"
 
@@ -90,13 +93,20 @@ std::string OneLine(const std::string& text) {
 
 bool g_waitForGo = false;
 
-// Says "ready" and waits for the suite's go, when it asked for that.
-void ReadyThenWaitForGo() {
+// Says `line` and waits for the suite's go, when it asked for that.
+void SayThenWaitForGo(const char* line = "ready") {
     if (!g_waitForGo) return;
-    Say("ready");
+    Say(line);
     char go;
     while (::read(STDIN_FILENO, &go, 1) < 0 && errno == EINTR) {
     }
+}
+
+// The solver's first progress: the run has begun, under the claim on its flag.
+void HoldTheRunOnce() {
+    static bool held = false;
+    if (!held) SayThenWaitForGo("running");
+    held = true;
 }
 
 // Every message on standard output; questions take their default answer (OK, Yes), as
@@ -106,7 +116,7 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, MbButtons buttons, MbIcon) override {
         Say("message\t" + OneLine(caption) + "\t" + OneLine(text));
         // The calculate command decides on its run right after its start question.
-        if (text == docmsg::kWaveStartQuestion) ReadyThenWaitForGo();
+        if (text == docmsg::kWaveStartQuestion) SayThenWaitForGo();
         return DefaultAnswer(buttons);
     }
 };
@@ -315,7 +325,7 @@ int Batch(const std::string& dec) {
     CBatchQueue queue(rows, [](CalcRequest* r) { return TYDSOLV(r); });
     if (queue.OnBatchOpen({std::filesystem::absolute(dec).string()}) != 1) return 3;
     Say("begin");
-    ReadyThenWaitForGo();
+    SayThenWaitForGo();
     queue.OnBatchStart();
     if (!queue.IsBatchRunning()) {
         Say("end");
@@ -353,6 +363,7 @@ int Main(int argc, char** argv) {
     SetStartFolder(std::filesystem::current_path().string());
     faults::ArmFromEnvironment();
     g_waitForGo = std::getenv("FAULT_DRIVER_WAIT") != nullptr;
+    if (g_waitForGo) solv::SetProgressObserver([](int) { HoldTheRunOnce(); });
     LoggingUi ui;
     SetUi(&ui);
     SetCalcProgressFactory([] { return std::unique_ptr<CCalcProgressDlg>(new CTestCalcProgressDlg()); });

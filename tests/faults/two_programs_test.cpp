@@ -275,6 +275,12 @@ bool OneRuns(const Contender& first, const Contender& second, const std::string&
     }
     a.Go();
     b.Go();
+    // A run waits where it has begun until both have decided, so that one that went only
+    // after the other had ended (a driver held up on a busy machine) is never taken for
+    // one beside it.
+    const bool running[] = {a.WaitForLine("running"), b.WaitForLine("running")};
+    if (running[0]) a.Go();
+    if (running[1]) b.Go();
     const Finished done[] = {a.Wait(), b.Wait()};
     const Contender* contenders[] = {&first, &second};
     const bool ran[] = {Ran(first, done[0]), Ran(second, done[1])};
