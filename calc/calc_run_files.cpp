@@ -92,8 +92,9 @@ BusyFlag ReadBusyFlag(std::string* runningTitle) {
             return BusyFlag::Busy;
         case LockState::Free: break;
         case LockState::Unusable:
-            // Nobody can hold the lock here, so no flag is known to be left over: it
-            // says what it says.
+        case LockState::Unopenable:
+            // No holder can be seen, so no flag is known to be left over: it says what it
+            // says.
             if (flag.state == FlagText::Busy) {
                 if (runningTitle) *runningTitle = flag.title;
                 return BusyFlag::Busy;
@@ -153,12 +154,13 @@ BusyFlag RunClaim::Take(const std::string& title, std::string* runningTitle, std
         if (taken != LockTake::Held || flag.state == FlagText::Busy || std::chrono::steady_clock::now() >= until) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (taken == LockTake::Held || (taken == LockTake::Unusable && flag.state == FlagText::Busy)) {
+    const bool lockless = taken == LockTake::Unusable || taken == LockTake::Unopenable;
+    if (taken == LockTake::Held || (lockless && flag.state == FlagText::Busy)) {
         if (runningTitle) *runningTitle = flag.title;
         return BusyFlag::Busy;
     }
     if (flag.state == FlagText::Missing) return BusyFlag::Missing;
-    if (taken == LockTake::Unusable) {
+    if (lockless) {
         // The flag alone then keeps the programs apart, as it did before there was a lock.
         lock.reset();
     } else if (!lock->OfferToThisProcess()) {
@@ -186,10 +188,17 @@ bool ResetCalcDatIfIdle(const std::string& startFolder) {
     std::string folder = startFolder;
     if (!folder.empty() && folder.back() != '/') folder += '/';
     FileLock lock(folder + kCalcDatLockName);
-    // Where nobody can hold the lock (a lock file this user cannot even read, a file
-    // system without locks) no run is known to hold the flag, and a "1" left by a killed
-    // run would otherwise refuse every run for good: it is reset, as it always was.
-    if (lock.TryTake() == LockTake::Held) return false;
+    switch (lock.TryTake()) {
+        case LockTake::Held: return false;
+        // A lock file that this user may not open (another user's) may be held by a run
+        // of that user: its "1" stays. Whoever can take the lock resets a dead run's flag.
+        case LockTake::Unopenable: return false;
+        // Where nobody can hold the lock (no lock file can be made, a file system without
+        // locks) no run is known to hold the flag, and a "1" left by a killed run would
+        // otherwise refuse every run for good: it is reset, as it always was.
+        case LockTake::Unusable:
+        case LockTake::Taken: break;
+    }
     return WriteIdleFlag(folder + "CALC.DAT");
 }
 

@@ -38,8 +38,8 @@ bool IsCalcRunGoingOn(const std::string& docPath, std::string* title = nullptr);
 // flag is busy whatever the file says (the run may be between its start and its first
 // write); `runningTitle` then receives the first blank-delimited word of the record
 // after the flag (UTF-8), as far as it goes. With no holder no run goes on: a busy,
-// empty or unreadable flag was left by a run that died and reads idle. Where the lock
-// cannot be used at all (a lock file of another user, a file system without locks) the
+// empty or unreadable flag was left by a run that died and reads idle. Where no holder
+// can be seen (a lock file this user may not open, a file system without locks) the
 // flag's text decides, "1" busy.
 BusyFlag ReadBusyFlag(std::string* runningTitle);
 
@@ -56,9 +56,9 @@ public:
     RunClaim& operator=(RunClaim&&) noexcept;
 
     // Idle: the claim is this one's, and "CALC.DAT" says that `title` runs. Busy while
-    // another run holds the lock (or, without a usable lock, the flag says so), Missing
-    // when the flag file cannot be opened, Unwritable when the busy flag cannot be
-    // written (`why`: the file and the system's reason); those change nothing. A flag
+    // another run holds the lock (or, where no holder can be seen, the flag says so),
+    // Missing when the flag file cannot be opened, Unwritable when the busy flag cannot
+    // be written (`why`: the file and the system's reason); those change nothing. A flag
     // that no run holds, left by a run that died, is simply written over. On a claim
     // already taken, only the title changes (the batch's next entry).
     BusyFlag Take(const std::string& title, std::string* runningTitle, std::string* why);
@@ -75,9 +75,10 @@ private:
 };
 
 // Marks the start folder's "CALC.DAT" idle ("0" CR LF), as a starting program does, but
-// not while a solver run holds its lock: a batch run of another program keeps its flag.
-// Where the lock cannot be used at all the flag is reset all the same. True when the
-// idle flag was written.
+// not while a solver run holds its lock, nor where this user may not open the lock file
+// (a run of its maker may hold it): a batch run of another program keeps its flag. Where
+// nobody can hold the lock the flag is reset all the same. True when the idle flag was
+// written.
 bool ResetCalcDatIfIdle(const std::string& startFolder);
 
 }  // namespace wv

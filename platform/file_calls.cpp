@@ -2,8 +2,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace wv {
@@ -46,6 +49,35 @@ int OpenLock(const char* path, int flags, mode_t mode) {
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
+// The umask would take from the mode what other users need. Made unnamed, given its
+// mode and then linked in, the file is never seen under its name with less; where the
+// file system has no unnamed files (or /proc is not there to link one in) it is made
+// under its name and given its mode a moment later.
+int CreateLock(const char* path, mode_t mode) {
+    const std::string name(path);
+    const std::string::size_type slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    int fd;
+    do {
+        fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+        char unnamed[40];
+        std::snprintf(unnamed, sizeof unnamed, "/proc/self/fd/%d", fd);
+        if (::fchmod(fd, mode) == 0 && ::linkat(AT_FDCWD, unnamed, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0) return fd;
+        const int e = errno;
+        ::close(fd);
+        if (e == EEXIST) {
+            errno = e;
+            return -1;
+        }
+    }
+    do {
+        fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) (void)::fchmod(fd, mode);
+    return fd;
+}
 int Flock(int fd, int how) {
     int rc;
     do {
@@ -54,7 +86,8 @@ int Flock(int fd, int how) {
     return rc;
 }
 
-constexpr FileCalls kSystem{CreateExclusive, Write, Fsync, Rename, Unlink, SyncFolder, Closing, Moment, OpenLock, Flock};
+constexpr FileCalls kSystem{CreateExclusive, Write, Fsync, Rename,   Unlink,
+                            SyncFolder,      Closing, Moment, OpenLock, CreateLock, Flock};
 
 std::atomic<const FileCalls*> g_active{&kSystem};
 

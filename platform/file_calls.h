@@ -3,9 +3,9 @@
 //
 // The programs use the table of the real calls and never change it. A test program
 // puts a table of its own in its place (tests/support/file_faults.h) to fail a chosen
-// create, write, fsync, rename, removal, folder sync, lock-file open or flock, or to
-// stop the process at a named moment of a save; nothing in a program reads a setting or
-// a variable that could do so.
+// create, write, fsync, rename, removal, folder sync, lock-file open or creation, or
+// flock, or to stop the process at a named moment of a save; nothing in a program reads
+// a setting or a variable that could do so.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +31,10 @@ struct FileCalls {
     void (*moment)(const char* name);
     // Opens a lock file: open(path, flags | O_CLOEXEC, mode), again on EINTR.
     int (*openLock)(const char* path, int flags, mode_t mode);
+    // Makes a lock file that is not there yet, open for reading and writing, with exactly
+    // `mode` whatever the umask: -1 with errno EEXIST when it is there. Where the file
+    // system allows, it appears under its name only with that mode.
+    int (*createLock)(const char* path, mode_t mode);
     // flock(fd, how), again on EINTR: 0, or -1 with errno.
     int (*flock)(int fd, int how);
 };

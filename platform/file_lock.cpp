@@ -31,14 +31,59 @@ constexpr off_t kOfferBase = off_t{1} << 30;
 
 off_t OfferMark() { return kOfferBase + ::getpid(); }
 
-// A lock file that this user may not write (another user made it) is opened for
+// The lock file carries nothing and nothing is ever written into it: everyone who may
+// run in the folder must be able to take it, whatever the umask of the one who made it.
+// Who may run is for the busy flag's own mode to say.
+constexpr mode_t kLockFileMode = 0666;
+
+// An open of the lock file: the descriptor, or, when there is none, whether a holder may
+// still be there unseen.
+struct Opened {
+    int fd = -1;
+    bool unseen = false;
+};
+
+// Why this process cannot open a lock file that others may hold: this user may not
+// (another user's file, narrowed by its maker), or this process has no descriptor or
+// memory left. Anything else (no lock file and none can be made, a folder in its place)
+// keeps every program alike from the lock.
+bool MayHideAHolder(int err) {
+    return err == EACCES || err == EPERM || err == EMFILE || err == ENFILE || err == ENOMEM;
+}
+
+// A lock file made narrower than everyone needs (by a version that left its mode to the
+// umask) is widened by whoever may: its owner, or the administrator. Only a lock file
+// itself is: empty, of one name, and not reached through a link, so that a link put in
+// its place in a folder everyone may write never opens another file to all.
+void Widen(const std::string& path, int fd) {
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) != 0 || (opened.st_mode & kLockFileMode) == kLockFileMode) return;
+    if (!S_ISREG(opened.st_mode) || opened.st_size != 0 || opened.st_nlink != 1) return;
+    if (::lstat(path.c_str(), &named) != 0 || named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) return;
+    (void)::fchmod(fd, (opened.st_mode & 07777) | kLockFileMode);
+}
+
+// A lock file that this user may not write (another user's, left 0644) is opened for
 // reading: flock takes an exclusive lock through either, so every user who can read it
-// shares one lock.
-int OpenLockFile(const std::string& path) {
+// shares one lock. A new one is made with its mode whole, and only where none is there:
+// a file of another user is never taken over.
+Opened OpenLockFile(const std::string& path) {
     const FileCalls& calls = ActiveFileCalls();
-    const int fd = calls.openLock(path.c_str(), O_RDWR | O_CREAT, 0666);
-    if (fd >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS)) return fd;
-    return calls.openLock(path.c_str(), O_RDONLY, 0);
+    // Another may make the file between a look and the making: then it is opened.
+    for (int tries = 0; tries < 8; ++tries) {
+        int fd = calls.openLock(path.c_str(), O_RDWR, 0);
+        if (fd < 0 && errno == ENOENT) {
+            fd = calls.createLock(path.c_str(), kLockFileMode);
+            if (fd >= 0) return {fd};
+            if (errno == EEXIST) continue;
+        }
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+            fd = calls.openLock(path.c_str(), O_RDONLY, 0);
+        if (fd < 0) return {-1, MayHideAHolder(errno)};
+        Widen(path, fd);
+        return {fd};
+    }
+    return {-1, true};
 }
 
 void CloseLockFile(int fd) {
@@ -57,8 +102,9 @@ FileLock::~FileLock() { Unlock(); }
 
 LockTake FileLock::TryTake() {
     if (m_fd >= 0) return LockTake::Taken;
-    const int fd = OpenLockFile(m_path);
-    if (fd < 0) return LockTake::Unusable;
+    const Opened opened = OpenLockFile(m_path);
+    if (opened.fd < 0) return opened.unseen ? LockTake::Unopenable : LockTake::Unusable;
+    const int fd = opened.fd;
     const auto until = std::chrono::steady_clock::now() + kAskersWait;
     for (;;) {
         const int refused = Flock(fd, LOCK_EX);
@@ -141,10 +187,10 @@ LockTake FileLock::TakeOrJoin() {
 }
 
 LockState FileLock::Probe(const std::string& path) {
-    const int fd = OpenLockFile(path);
-    if (fd < 0) return LockState::Unusable;
-    const int refused = Flock(fd, LOCK_SH);
-    CloseLockFile(fd);
+    const Opened opened = OpenLockFile(path);
+    if (opened.fd < 0) return opened.unseen ? LockState::Unopenable : LockState::Unusable;
+    const int refused = Flock(opened.fd, LOCK_SH);
+    CloseLockFile(opened.fd);
     if (refused == 0) return LockState::Free;
     return refused == EWOULDBLOCK ? LockState::Held : LockState::Unusable;
 }

@@ -18,16 +18,20 @@ namespace wv {
 inline constexpr const char kCalcDatLockName[] = "CALC.DAT.lock";
 
 enum class LockState {
-    Free,      // no holder
-    Held,      // a holder has it
-    Unusable,  // the lock file cannot be opened (not even for reading), or the file system has no locks
+    Free,        // no holder
+    Held,        // a holder has it
+    Unusable,    // nobody can hold it here: no lock file and none can be made, or the file
+                 // system has no locks
+    Unopenable,  // the lock file is there, but this user may not open it (or this process
+                 // has no descriptor or memory left): a holder may have it unseen
 };
 
 // What an attempt to take the lock came to.
 enum class LockTake {
-    Taken,     // it is this holder's now
-    Held,      // another holder has it
-    Unusable,  // as LockState::Unusable: nobody can hold it here
+    Taken,       // it is this holder's now
+    Held,        // another holder has it
+    Unusable,    // as LockState::Unusable
+    Unopenable,  // as LockState::Unopenable
 };
 
 class FileLock {
@@ -38,8 +42,9 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    // Takes the lock, creating the lock file when needed. Someone who only asks whether
-    // the lock is held holds it for a moment; that is waited out, a holder is not.
+    // Takes the lock, creating the lock file when needed (mode 0666 whatever the umask, so
+    // that every user shares it). Someone who only asks whether the lock is held holds it
+    // for a moment; that is waited out, a holder is not.
     LockTake TryTake();
     bool TryLock() { return TryTake() == LockTake::Taken; }
     void Unlock();

@@ -164,8 +164,9 @@ int RunOwned(const CalcRequest* request) {
     const std::string timingPath = WorkFile(workDir, "TIME.TMP");
 
     // Another program's run in the same working folder owns "CALC.DAT" until it ends. The
-    // program that decided on this run may hold the lock already and share it; a folder
-    // where nobody can hold the lock leaves the flag alone to say who runs.
+    // program that decided on this run may hold the lock already and share it; where no
+    // holder can be seen (no lock, or a lock file this user may not open) the program
+    // that decided on the run went by the flag's text, as before there was a lock.
     FileLock runLock(WorkFile(workDir, kCalcDatLockName));
     if (runLock.TakeOrJoin() == LockTake::Held) {
         ShowSolverError(msg::kAlreadyRunning);

@@ -31,7 +31,11 @@
 //
 // With FAULT_DRIVER_WAIT set, calc and batch say "ready" where their run is decided on
 // (calc at the start question, batch before Start) and wait there for a byte on standard
-// input, so that the suite can let two of them go at the same moment.
+// input, so that the suite can let two of them go at the same moment; once their solver
+// runs they say "running" and wait for another byte, so that a run is still going on
+// while the other decides, however late that is on a busy machine. FAULT_DRIVER_UMASK
+// (octal) and FAULT_DRIVER_UID (a driver started by the administrator becomes that
+// user, group alike) are set before anything else: two users on one start folder.
 #include "batch/batch_queue.h"
 #include "batch/cal_counts.h"
 #include "calc/calc_doc_data.h"
@@ -47,6 +51,7 @@
 #include "platform/files.h"
 #include "platform/ui_service.h"
 #include "project/tik_doc.h"
+#include "solver/solver_hooks.h"
 #include "solver/tydsolv.h"
 #include "support/file_faults.h"
 
@@ -56,8 +61,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <grp.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -86,13 +93,20 @@ std::string OneLine(const std::string& text) {
 
 bool g_waitForGo = false;
 
-// Says "ready" and waits for the suite's go, when it asked for that.
-void ReadyThenWaitForGo() {
+// Says `line` and waits for the suite's go, when it asked for that.
+void SayThenWaitForGo(const char* line = "ready") {
     if (!g_waitForGo) return;
-    Say("ready");
+    Say(line);
     char go;
     while (::read(STDIN_FILENO, &go, 1) < 0 && errno == EINTR) {
     }
+}
+
+// The solver's first progress: the run has begun, under the claim on its flag.
+void HoldTheRunOnce() {
+    static bool held = false;
+    if (!held) SayThenWaitForGo("running");
+    held = true;
 }
 
 // Every message on standard output; questions take their default answer (OK, Yes), as
@@ -102,7 +116,7 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, MbButtons buttons, MbIcon) override {
         Say("message\t" + OneLine(caption) + "\t" + OneLine(text));
         // The calculate command decides on its run right after its start question.
-        if (text == docmsg::kWaveStartQuestion) ReadyThenWaitForGo();
+        if (text == docmsg::kWaveStartQuestion) SayThenWaitForGo();
         return DefaultAnswer(buttons);
     }
 };
@@ -311,7 +325,7 @@ int Batch(const std::string& dec) {
     CBatchQueue queue(rows, [](CalcRequest* r) { return TYDSOLV(r); });
     if (queue.OnBatchOpen({std::filesystem::absolute(dec).string()}) != 1) return 3;
     Say("begin");
-    ReadyThenWaitForGo();
+    SayThenWaitForGo();
     queue.OnBatchStart();
     if (!queue.IsBatchRunning()) {
         Say("end");
@@ -349,6 +363,7 @@ int Main(int argc, char** argv) {
     SetStartFolder(std::filesystem::current_path().string());
     faults::ArmFromEnvironment();
     g_waitForGo = std::getenv("FAULT_DRIVER_WAIT") != nullptr;
+    if (g_waitForGo) solv::SetProgressObserver([](int) { HoldTheRunOnce(); });
     LoggingUi ui;
     SetUi(&ui);
     SetCalcProgressFactory([] { return std::unique_ptr<CCalcProgressDlg>(new CTestCalcProgressDlg()); });
@@ -371,6 +386,15 @@ int Main(int argc, char** argv) {
 }  // namespace wv::faultdriver
 
 int main(int argc, char** argv) {
+    if (const char* mask = std::getenv("FAULT_DRIVER_UMASK"))
+        ::umask(static_cast<mode_t>(std::strtol(mask, nullptr, 8)));
+    if (const char* user = std::getenv("FAULT_DRIVER_UID")) {
+        const auto id = static_cast<uid_t>(std::atol(user));
+        if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) {
+            std::perror("fault_driver: cannot become the user FAULT_DRIVER_UID names");
+            return 2;
+        }
+    }
     const int result = wv::faultdriver::Main(argc, argv);
     // The tables of a large project take a while to free; the suite measures the
     // operation, not the exit.

@@ -146,10 +146,7 @@ Driver::~Driver() {
 }
 
 void Driver::Go() {
-    if (m_in < 0) return;
-    (void)!::write(m_in, "g", 1);
-    ::close(m_in);
-    m_in = -1;
+    if (m_in >= 0) (void)!::write(m_in, "g", 1);
 }
 
 bool Driver::ReadSome(int timeoutMs) {

@@ -44,7 +44,8 @@ public:
     Driver& operator=(const Driver&) = delete;
 
     pid_t Pid() const { return m_pid; }
-    // Lets a driver that waits for its go (FAULT_DRIVER_WAIT) go on.
+    // Lets a driver that waits for its go (FAULT_DRIVER_WAIT) go on, once for each wait;
+    // only while it waits (a driver that has ended has no reader for it).
     void Go();
     // Reads until a line equal to `line`: false at the end of the output or after
     // `seconds` (a generous bound: correctness never depends on it).

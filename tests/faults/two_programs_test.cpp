@@ -16,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -74,12 +75,18 @@ std::string Refusal(const std::string& title) {
 
 // Another user's lock file, made 0644, which this user may only read.
 const char kReadOnlyLock[] = "WAVORA_TEST_FAULTS=openwrite:*:EACCES:CALC.DAT.lock";
+// Another user's lock file that this user may not open at all.
+const char kUnopenableLock[] = "WAVORA_TEST_FAULTS=open:*:EACCES:CALC.DAT.lock";
 
 // `holderEnv`: the holder is a program of a user who may only read the lock file; a second
-// program of that user is refused too.
-void Pass(bool batchHolds, bool killed, const std::vector<std::string>& holderEnv = {}) {
+// program of that user is refused too. `othersEnv`: the others are programs of a user who
+// may not open the lock file.
+void Pass(bool batchHolds, bool killed, const std::vector<std::string>& holderEnv = {},
+          const std::vector<std::string>& othersEnv = {}) {
     const std::string what = std::string(batchHolds ? "a batch job" : "a solver run") +
-                             (killed ? ", then killed" : ", then ended") + (holderEnv.empty() ? "" : ", lock read-only");
+                             (killed ? ", then killed" : ", then ended") +
+                             (holderEnv.empty() ? "" : ", lock read-only") +
+                             (othersEnv.empty() ? "" : ", the others shut out of the lock");
     PreparedCalc running, other;
     std::string err;
     // A batch job runs a calculation the batch-data command saved in state 1; its results
@@ -107,14 +114,16 @@ void Pass(bool batchHolds, bool killed, const std::vector<std::string>& holderEn
     const std::map<std::string, std::string> otherFiles = FilesOf(other);
     const std::string flag = ReadFile(CalcDatPath());
 
-    const Finished calc = RunDriver({"calc", other.Tyd()});
+    const Finished calc = RunDriver({"calc", other.Tyd()}, othersEnv);
     EXPECT_EQ(calc.Last("result "), "result refused") << what << "\n" << calc.Transcript();
     EXPECT_TRUE(AnyMessageHas(calc.Messages(), Refusal(running.Title()))) << what << "\n" << calc.Transcript();
-    const Finished start = RunDriver({"batch", other.Side("DEC")});
+    const Finished start = RunDriver({"batch", other.Side("DEC")}, othersEnv);
     EXPECT_EQ(start.Last("result "), "result start-refused") << what << "\n" << start.Transcript();
     EXPECT_TRUE(AnyMessageHas(start.Messages(), Refusal(running.Title()))) << what << "\n" << start.Transcript();
-    const Finished load = RunDriver({"load", running.Tyd()});
+    const Finished load = RunDriver({"load", running.Tyd()}, othersEnv);
     EXPECT_TRUE(AnyMessageHas(load.Messages(), Refusal(running.Title()))) << what << "\n" << load.Transcript();
+    const Finished up = RunDriver({"startup", Here()}, othersEnv);
+    EXPECT_EQ(up.Last("result "), "result kept") << what << "\n" << up.Transcript();
     if (!holderEnv.empty()) {
         const Finished alike = RunDriver({"calc", other.Tyd()}, holderEnv);
         EXPECT_EQ(alike.Last("result "), "result refused") << what << "\n" << alike.Transcript();
@@ -159,17 +168,24 @@ TEST(TwoPrograms, WhileABatchJobGoesTheOthersAreRefusedAndGoWhenItIsKilled) { Pa
 TEST(TwoPrograms, WhileABatchJobOfAUserWhoMayOnlyReadTheLockGoesTheOthersAreRefused) {
     Pass(true, false, {kReadOnlyLock});
 }
+// A user who may not open the lock file cannot see its holder: the flag's "1" refuses
+// that user's programs, and that user's start-up leaves it.
+TEST(TwoPrograms, WhileARunGoesAUserWhoMayNotOpenTheLockIsRefusedAndLeavesItsFlag) {
+    Pass(false, false, {}, {kUnopenableLock});
+}
 
-// Where the lock cannot be used at all (a file system without locks, a lock file this
-// user cannot even read) the flag's text decides: a "1" refuses a start and stays, so a
-// starting Wavora resets it as it always did, and then runs go.
-TEST(TwoPrograms, WithoutAUsableLockStartUpResetsTheFlagAndTheFlagDecides) {
+// Where no holder of the lock can be seen the flag's text decides: a "1" left by a killed
+// run refuses a start and stays. On a file system without locks a starting Wavora resets
+// it, as it always did; a user who may not open the lock file leaves it (its maker's run
+// may hold it), and a program that can take the lock finds no holder and resets it.
+// Then runs go.
+TEST(TwoPrograms, WithoutAVisibleHolderTheFlagDecidesAndADeadRunsFlagIsReset) {
     PreparedCalc calc, batch;
     std::string err;
     ASSERT_TRUE(PreparedCalc::Prepare(calc, "CALC", "prepare-run", kOtherMesh, &err)) << err;
     ASSERT_TRUE(PreparedCalc::Prepare(batch, "BATCH", "prepare-batch", kOtherMesh, &err)) << err;
     const std::string killedRun = BusyFlag("ROAD2");
-    for (const char* fault : {"WAVORA_TEST_FAULTS=flock:*:ENOLCK", "WAVORA_TEST_FAULTS=open:*:EACCES:CALC.DAT.lock"}) {
+    for (const char* fault : {"WAVORA_TEST_FAULTS=flock:*:ENOLCK", kUnopenableLock}) {
         const std::string what = fault;
         batch.Restore();
         calc.Restore();
@@ -184,8 +200,14 @@ TEST(TwoPrograms, WithoutAUsableLockStartUpResetsTheFlagAndTheFlagDecides) {
         EXPECT_TRUE(FilesOf(calc) == before) << what;
         EXPECT_EQ(ReadFile(CalcDatPath()), killedRun) << what;
 
+        const bool shutOut = fault == std::string(kUnopenableLock);
         const Finished up = RunDriver({"startup", Here()}, {fault});
-        EXPECT_EQ(up.Last("result "), "result reset") << what << "\n" << up.Transcript();
+        EXPECT_EQ(up.Last("result "), shutOut ? "result kept" : "result reset") << what << "\n" << up.Transcript();
+        if (shutOut) {
+            EXPECT_EQ(ReadFile(CalcDatPath()), killedRun) << what;
+            const Finished lockUser = RunDriver({"startup", Here()});
+            EXPECT_EQ(lockUser.Last("result "), "result reset") << what << "\n" << lockUser.Transcript();
+        }
         EXPECT_EQ(ReadFile(CalcDatPath()), IdleFlag()) << what;
         const Finished run = RunDriver({"calc", calc.Tyd()}, {fault});
         EXPECT_EQ(run.Last("result "), "result 0") << what << "\n" << run.Transcript();
@@ -204,6 +226,7 @@ constexpr int kTriesPerPair = 20;
 struct Contender {
     const PreparedCalc* calc;
     bool batch;
+    std::vector<std::string> env{};  // the user it runs as, its umask
 };
 
 std::vector<std::string> ArgsOf(const Contender& c) {
@@ -229,6 +252,59 @@ bool AbortedAny(const Finished& f) {
     return false;
 }
 
+// The calculation's files as prepared; a calculation's results wait to be loaded, and a
+// refusal must not lose them.
+void Ready(const Contender& c) {
+    c.calc->Restore();
+    if (!c.batch) WriteFile(c.calc->Side("KKA"), c.calc->CompleteResults());
+}
+
+// One try: the two let go at the same moment. True when exactly one ran, to a whole
+// .KKA, and the other was refused with its files as they were, no entry aborted.
+bool OneRuns(const Contender& first, const Contender& second, const std::string& what, int* firstRan) {
+    const std::map<std::string, std::string> before[] = {FilesOf(*first.calc), FilesOf(*second.calc)};
+    auto waiting = [](std::vector<std::string> env) {
+        env.push_back("FAULT_DRIVER_WAIT=1");
+        return env;
+    };
+    Driver a(ArgsOf(first), waiting(first.env));
+    Driver b(ArgsOf(second), waiting(second.env));
+    if (!a.WaitForLine("ready") || !b.WaitForLine("ready")) {
+        ADD_FAILURE() << what << ": not ready\n" << a.Wait().Transcript() << b.Wait().Transcript();
+        return false;
+    }
+    a.Go();
+    b.Go();
+    // A run waits where it has begun until both have decided, so that one that went only
+    // after the other had ended (a driver held up on a busy machine) is never taken for
+    // one beside it.
+    const bool running[] = {a.WaitForLine("running"), b.WaitForLine("running")};
+    if (running[0]) a.Go();
+    if (running[1]) b.Go();
+    const Finished done[] = {a.Wait(), b.Wait()};
+    const Contender* contenders[] = {&first, &second};
+    const bool ran[] = {Ran(first, done[0]), Ran(second, done[1])};
+    bool good = ran[0] != ran[1];
+    EXPECT_TRUE(good) << what << ": exactly one runs\n" << done[0].Transcript() << done[1].Transcript();
+    if (good) {
+        const int w = ran[0] ? 0 : 1, l = 1 - w;
+        const Contender& winner = *contenders[w];
+        const Contender& loser = *contenders[l];
+        const bool refused =
+            WasRefused(loser, done[l]) && AnyMessageHas(done[l].Messages(), Refusal(winner.calc->Title()));
+        const bool unchanged = FilesOf(*loser.calc) == before[l];
+        const bool whole = ReadFile(winner.calc->Side("KKA")) == winner.calc->CompleteResults();
+        good = refused && unchanged && whole && !AbortedAny(done[l]) && !AbortedAny(done[w]);
+        EXPECT_TRUE(refused) << what << "\n" << done[l].Transcript();
+        EXPECT_TRUE(unchanged) << what << ": the refused one's files changed";
+        EXPECT_TRUE(whole) << what << ": the run's results";
+        EXPECT_FALSE(AbortedAny(done[l]) || AbortedAny(done[w])) << what;
+        *firstRan += w == 0;
+    }
+    EXPECT_EQ(ReadFile(CalcDatPath()), IdleFlag()) << what;
+    return good;
+}
+
 TEST(TwoPrograms, StartedAtOnceOneRunsAndTheOtherIsRefusedBeforeItChangesAnything) {
     PreparedCalc batchA, batchB, calcA, calcB;
     std::string err;
@@ -244,46 +320,122 @@ TEST(TwoPrograms, StartedAtOnceOneRunsAndTheOtherIsRefusedBeforeItChangesAnythin
     int tries = 0, firstRan = 0, bad = 0;
     for (const auto& [first, second] : pairs) {
         for (int attempt = 0; attempt < kTriesPerPair; ++attempt) {
-            const std::string what = ArgsOf(first)[0] + " and " + ArgsOf(second)[0] + ", try " + std::to_string(attempt + 1);
-            for (const Contender* c : {&first, &second}) {
-                c->calc->Restore();
-                // A calculation's results wait to be loaded: a refusal must not lose them.
-                if (!c->batch) WriteFile(c->calc->Side("KKA"), c->calc->CompleteResults());
-            }
-            const std::map<std::string, std::string> before[] = {FilesOf(*first.calc), FilesOf(*second.calc)};
-            Driver a(ArgsOf(first), {"FAULT_DRIVER_WAIT=1"});
-            Driver b(ArgsOf(second), {"FAULT_DRIVER_WAIT=1"});
-            ASSERT_TRUE(a.WaitForLine("ready") && b.WaitForLine("ready")) << what;
-            a.Go();
-            b.Go();
-            const Finished done[] = {a.Wait(), b.Wait()};
-            const Contender* contenders[] = {&first, &second};
-            const bool ran[] = {Ran(first, done[0]), Ran(second, done[1])};
-            bool good = ran[0] != ran[1];
-            EXPECT_TRUE(good) << what << ": exactly one runs\n" << done[0].Transcript() << done[1].Transcript();
-            if (good) {
-                const int w = ran[0] ? 0 : 1, l = 1 - w;
-                const Contender& winner = *contenders[w];
-                const Contender& loser = *contenders[l];
-                const bool refused = WasRefused(loser, done[l]) &&
-                                     AnyMessageHas(done[l].Messages(), Refusal(winner.calc->Title()));
-                const bool unchanged = FilesOf(*loser.calc) == before[l];
-                const bool whole = ReadFile(winner.calc->Side("KKA")) == winner.calc->CompleteResults();
-                good = refused && unchanged && whole && !AbortedAny(done[l]) && !AbortedAny(done[w]);
-                EXPECT_TRUE(refused) << what << "\n" << done[l].Transcript();
-                EXPECT_TRUE(unchanged) << what << ": the refused one's files changed";
-                EXPECT_TRUE(whole) << what << ": the run's results";
-                EXPECT_FALSE(AbortedAny(done[l]) || AbortedAny(done[w])) << what;
-                firstRan += w == 0;
-            }
+            Ready(first);
+            Ready(second);
+            bad += !OneRuns(first, second,
+                            ArgsOf(first)[0] + " and " + ArgsOf(second)[0] + ", try " + std::to_string(attempt + 1),
+                            &firstRan);
             ++tries;
-            bad += !good;
-            EXPECT_EQ(ReadFile(CalcDatPath()), IdleFlag()) << what;
         }
     }
     std::printf("[fault-suite] two programs started at once: %d tries, the first to start ran %d times; %d with both "
                 "or neither run, or with the refused one's files changed\n",
                 tries, firstRan, bad);
+    EXPECT_EQ(bad, 0);
+}
+
+// Two users on one start folder: this process, the administrator, and "nobody". The
+// administrator's programs run under umask 077, which would leave a lock file that only
+// they could open.
+constexpr uid_t kNobody = 65534;
+const char kAsNobody[] = "FAULT_DRIVER_UID=65534";
+const char kUmask077[] = "FAULT_DRIVER_UMASK=077";
+
+// Opens the scratch folder to nobody (search on the folder above it, everything in it) and
+// asks a child that has become nobody whether the folder, the driver and the bay project
+// are within its reach. False, with the reason, where they are not.
+bool OpenToNobody(std::string* why) {
+    if (::geteuid() != 0) {
+        *why = "only the administrator can start a program as another user";
+        return false;
+    }
+    const std::string here = Here();
+    const std::string above = std::filesystem::current_path().parent_path().string();
+    if (::chmod(above.c_str(), 0711) != 0 || ::chmod(here.c_str(), 0777) != 0) {
+        *why = "the scratch folder cannot be opened to another user";
+        return false;
+    }
+    const std::string bay = std::string(WAVORA_SOURCE_DIR) + "/examples/bay/BAY/BAY.TIK";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool reaches = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 &&
+                             ::access(here.c_str(), W_OK | X_OK) == 0 && ::access(FAULT_DRIVER, X_OK) == 0 &&
+                             ::access(bay.c_str(), R_OK) == 0;
+        ::_exit(reaches ? 0 : 1);
+    }
+    int status = -1;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        *why = "user 65534 cannot reach " + here + ", " + FAULT_DRIVER + " or " + bay;
+        return false;
+    }
+    return true;
+}
+
+// Every file of the folder but the lock becomes nobody's, as if nobody had made it: the
+// administrator may write them all the same.
+void GiveToNobody() {
+    for (const auto& e : std::filesystem::directory_iterator(Here()))
+        if (e.path().filename() != kCalcDatLockName) (void)::lchown(e.path().c_str(), kNobody, kNobody);
+}
+
+// Whoever runs, the other user's start-up leaves its flag and the other user's claim is
+// refused; started at once, exactly one runs. The lock file is made anew each time: by the
+// administrator's start-up under umask 077, and in the tries by whichever user comes first.
+TEST(TwoPrograms, TwoUsersAreKeptApartWhateverTheUmaskOfTheLockFilesMaker) {
+    std::string why;
+    if (!OpenToNobody(&why)) GTEST_SKIP() << why;
+    PreparedCalc mine, nobodys;
+    std::string err;
+    ASSERT_TRUE(PreparedCalc::Prepare(mine, "MINE", "prepare-run", kOtherMesh, &err)) << err;
+    ASSERT_TRUE(PreparedCalc::Prepare(nobodys, "NOBODYS", "prepare-run", kOtherMesh, &err)) << err;
+    ASSERT_EQ(::chmod(CalcDatPath().c_str(), 0666), 0);
+    const std::string lock = Here() + kCalcDatLockName;
+    const Contender admin{&mine, false, {kUmask077}}, nobody{&nobodys, false, {kAsNobody}};
+
+    for (const bool nobodyRuns : {false, true}) {
+        const Contender& runner = nobodyRuns ? nobody : admin;
+        const Contender& asker = nobodyRuns ? admin : nobody;
+        const std::string what = nobodyRuns ? "nobody's run" : "the administrator's run";
+        Remove(lock);
+        ASSERT_EQ(RunDriver({"startup", Here()}, admin.env).Last("result "), "result reset") << what;
+        struct stat st {};
+        ASSERT_EQ(::stat(lock.c_str(), &st), 0) << what;
+        EXPECT_EQ(st.st_mode & 07777, 0666u) << what << ": the lock file's mode under umask 077";
+        std::unique_ptr<Driver> d;
+        bool held = false;
+        for (int attempt = 0; attempt < 5 && !held; ++attempt) {
+            Ready(admin);
+            Ready(nobody);
+            GiveToNobody();
+            d = std::make_unique<Driver>(std::vector<std::string>{"run", runner.calc->Tyd()}, runner.env);
+            held = StopWhenBusy(*d, *runner.calc);
+            if (!held) d.reset();
+        }
+        ASSERT_TRUE(held) << what << ": the run never showed in \"CALC.DAT\" while it went on";
+        const std::string flag = ReadFile(CalcDatPath());
+        const Finished up = RunDriver({"startup", Here()}, asker.env);
+        EXPECT_EQ(up.Last("result "), "result kept") << what << "\n" << up.Transcript();
+        const Finished calc = RunDriver(ArgsOf(asker), asker.env);
+        EXPECT_EQ(calc.Last("result "), "result refused") << what << "\n" << calc.Transcript();
+        EXPECT_TRUE(AnyMessageHas(calc.Messages(), Refusal(runner.calc->Title())))
+            << what << "\n" << calc.Transcript();
+        EXPECT_EQ(ReadFile(CalcDatPath()), flag) << what;
+        d->Signal(SIGCONT);
+        EXPECT_EQ(d->Wait().exitCode, 0) << what;
+        EXPECT_TRUE(ReadFile(runner.calc->Side("KKA")) == runner.calc->CompleteResults()) << what;
+    }
+
+    int firstRan = 0, bad = 0;
+    for (int attempt = 0; attempt < kTriesPerPair; ++attempt) {
+        Ready(admin);
+        Ready(nobody);
+        GiveToNobody();
+        Remove(lock);
+        bad += !OneRuns(admin, nobody, "the administrator and nobody, try " + std::to_string(attempt + 1), &firstRan);
+    }
+    std::printf("[fault-suite] two users started at once, one under umask 077, no lock file yet: %d tries, the "
+                "administrator ran %d times; %d with both or neither run, or with the refused one's files changed\n",
+                kTriesPerPair, firstRan, bad);
     EXPECT_EQ(bad, 0);
 }
 

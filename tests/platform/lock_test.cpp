@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -66,6 +67,24 @@ TEST(FileLock, ATakerWaitsOutTheMomentOfOneWhoAsks) {
     FileLock taker(path);
     EXPECT_EQ(taker.TryTake(), LockTake::Taken);
     done.join();
+}
+
+// Every user of the folder shares the lock file: it is made 0666 whatever the maker's
+// umask, and one left narrower (by a version that went by the umask) is widened by its
+// owner's next look.
+TEST(FileLock, ItsFileIsOpenToEveryUserWhateverTheUmask) {
+    const mode_t before = ::umask(077);
+    FileLock made("made.lock");
+    EXPECT_TRUE(made.TryLock());
+    EXPECT_EQ(FileLock::Probe("asked.lock"), LockState::Free);
+    ::close(::open("narrow.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    EXPECT_EQ(FileLock::Probe("narrow.lock"), LockState::Free);
+    ::umask(before);
+    for (const char* path : {"made.lock", "asked.lock", "narrow.lock"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(path, &st), 0) << path;
+        EXPECT_EQ(st.st_mode & 07777, 0666u) << path;
+    }
 }
 
 TEST(FileLock, AFolderThatIsNotThereLocksNothing) {

@@ -216,21 +216,31 @@ void Moment(const char* name) {
     if (die) ::kill(::getpid(), SIGKILL);
 }
 
-int OpenLock(const char* path, int flags, mode_t mode) {
-    const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+// An open of a lock file through `call`; making one is an open for writing.
+template <typename Call>
+int LockOpen(const char* path, bool writing, Call call) {
     int err = Due(Op::Open, path);
     if (!err && writing) err = Due(Op::OpenWrite, path);
     if (err) {
         errno = err;
         return -1;
     }
-    const int fd = SystemFileCalls().openLock(path, flags, mode);
+    const int fd = call();
     if (fd >= 0) {
         State& s = S();
         std::lock_guard<std::mutex> lock(s.mutex);
         s.names[fd] = path;
     }
     return fd;
+}
+
+int OpenLock(const char* path, int flags, mode_t mode) {
+    return LockOpen(path, (flags & O_ACCMODE) != O_RDONLY,
+                    [&] { return SystemFileCalls().openLock(path, flags, mode); });
+}
+
+int CreateLock(const char* path, mode_t mode) {
+    return LockOpen(path, true, [&] { return SystemFileCalls().createLock(path, mode); });
 }
 
 int Flock(int fd, int how) {
@@ -241,8 +251,8 @@ int Flock(int fd, int how) {
     return SystemFileCalls().flock(fd, how);
 }
 
-constexpr FileCalls kFaultCalls{CreateExclusive, Write, Fsync, Rename, Unlink,
-                                SyncFolder,      Closing, Moment, OpenLock, Flock};
+constexpr FileCalls kFaultCalls{CreateExclusive, Write,  Fsync,    Rename,     Unlink,
+                                SyncFolder,      Closing, Moment, OpenLock, CreateLock, Flock};
 
 // The table stays in place once a test has used it: descriptors made meanwhile keep
 // their names for the faults that pick a file.

@@ -12,9 +12,11 @@
 //       rename with EIO (op:call:errno[:part of the file name]; "syncfolder" names the
 //       sync of the folder a file was renamed into, by the folder's name; "unlink" the
 //       removal of a temporary file; "open" any open of a lock file, "openwrite" one for
-//       writing, "flock" a lock taken or asked for through one; a call "*" fails every
-//       such call from then on, e.g. "openwrite:*:EACCES:CALC.DAT.lock" for a lock file
-//       that this user may only read, "flock:*:ENOLCK" for a file system without locks);
+//       writing (making a lock file is one), "flock" a lock taken or asked for through
+//       one; a call "*" fails every such call from then on, e.g.
+//       "openwrite:*:EACCES:CALC.DAT.lock" for a lock file that this user may only read,
+//       "open:*:EACCES:CALC.DAT.lock" for one this user may not open at all,
+//       "flock:*:ENOLCK" for a file system without locks);
 //   WAVORA_TEST_KILL_AT="save.renamed:2"
 //       the process kills itself the second time it passes that moment.
 #pragma once
