@@ -25,9 +25,8 @@ std::atomic<long> g_nth{0};
 std::atomic<long> g_count{0};
 std::atomic<bool> g_fired{false};
 
-}  // namespace
-
-bool FailsNow() {
+// Counts an allocation; whether it fails.
+bool FailsNow() noexcept {
     if (!g_armed.load(std::memory_order_relaxed)) return false;
     const long n = g_count.fetch_add(1, std::memory_order_relaxed) + 1;
     const long nth = g_nth.load(std::memory_order_relaxed);
@@ -35,6 +34,8 @@ bool FailsNow() {
     g_fired.store(true, std::memory_order_relaxed);
     return true;
 }
+
+}  // namespace
 
 void Arm(long nth, Mode mode) {
     g_armed = false;
@@ -52,12 +53,6 @@ long Disarm() {
 }
 
 bool Fired() { return g_fired.load(); }
-
-#ifdef WAVORA_ASAN
-bool FailsMalloc() { return false; }
-#else
-bool FailsMalloc() { return true; }
-#endif
 
 }  // namespace wv::allocfaults
 

@@ -3,7 +3,8 @@
 // strdup, iconv, a stream's buffer) as well as operator new, and makes them fail: the
 // n-th one only, or every one from the n-th on, as memory that does not come back.
 // A failing malloc returns null with ENOMEM; operator new then throws std::bad_alloc.
-// Only test programs link this.
+// Under AddressSanitizer, whose runtime owns malloc, operator new alone fails. Only test
+// programs link this.
 #pragma once
 
 namespace wv::allocfaults {
@@ -20,8 +21,5 @@ void Arm(long nth, Mode mode = Mode::Once);
 long Disarm();
 // Whether an armed allocation has failed since Arm.
 bool Fired();
-// Whether malloc itself is failed: not under AddressSanitizer, whose runtime owns malloc
-// (operator new alone fails there).
-bool FailsMalloc();
 
 }  // namespace wv::allocfaults
