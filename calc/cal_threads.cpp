@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -77,11 +79,17 @@ int CCalThreads::StartCalc() {
         m_started = true;
         return -1;
     }
+    // A thread the system has no room for leaves no run marked.
+    std::string folder = m_folder, title = m_title;
+    try {
+        m_thread = std::thread(&CCalThreads::Run, this);
+    } catch (const std::system_error&) {
+        throw std::bad_alloc();
+    }
     active.holder = this;
-    active.folder = m_folder;
-    active.title = m_title;
+    active.folder.swap(folder);
+    active.title.swap(title);
     m_started = true;
-    m_thread = std::thread(&CCalThreads::Run, this);
     return 0;
 }
 

@@ -45,6 +45,7 @@ public:
 
     // Starts the run on a worker thread and returns at once: 0. Refused with -1 when a
     // run of this process is still going on, or when this holder has already run.
+    // Throws std::bad_alloc when the thread cannot be started; nothing is marked then.
     int StartCalc();
 
     // kStillActive while the run goes on (also before StartCalc), then the solver's

@@ -78,6 +78,10 @@ public:
     std::array<std::vector<float>, 2> m_pTriMinValue;
     std::array<std::vector<float>, 2> m_pTriMaxValue;
     std::vector<int> m_pEdgePairs;        // 2 per edge: the triangles on either side, -1 none
+
+    // While set, ClearMeshData leaves the batch marker on disk: a command that has set the
+    // old mesh aside (DerivedDataAside) removes it itself once the new mesh stands.
+    bool m_bMarkerHeld = false;
 };
 
 // The calculation view as the engine sees it: its document and its output-point values.

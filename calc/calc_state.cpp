@@ -5,6 +5,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <new>
 
 namespace wv {
 
@@ -65,7 +66,7 @@ void ClearMeshData(CTydDocData& doc, int keepBlocks) {
     doc.m_nTriNodes = 0;
 
     doc.m_info.m_nCalcState = kCalcNoMesh;
-    DeleteSideFile(doc, "YNO");
+    if (!doc.m_bMarkerHeld) DeleteSideFile(doc, "YNO");
 }
 
 void ClearWaveResults(CTydViewData& view) {
@@ -123,8 +124,6 @@ void ClearWaveResults(CTydViewData& view) {
 
 struct DerivedDataAside::Held {
     int calcState = kCalcNoMesh;
-    bool hadMarker = false;
-    std::string marker;  // its bytes
     CBlkXY blkXY;
     CDigitalMap mesh;
     CTriLine triLine;
@@ -165,26 +164,40 @@ void DerivedDataAside::Exchange(CTydViewData& view, Held& h) {
     std::swap(view.m_pCalcPtDir, h.pointDirections);
 }
 
-DerivedDataAside::DerivedDataAside(CTydViewData& view) : m_view(view), m_held(std::make_unique<Held>()) {
+DerivedDataAside::DerivedDataAside(CTydViewData& view)
+    : m_view(view), m_held(std::make_unique<Held>()), m_marker(view.GetDocument().SideFile("YNO")) {
     CTydDocData& doc = view.GetDocument();
     m_held->blkXY = doc.m_blkXY;
-    const std::string marker = doc.SideFile("YNO");
-    m_held->hadMarker = !marker.empty() && ReadWholeFile(marker, m_held->marker, nullptr);
+    // The batch marker stays on disk until the new mesh stands: nothing has to be
+    // written to bring it back, and a kill on the way leaves it with the old document.
+    m_markerWasHeld = doc.m_bMarkerHeld;
+    doc.m_bMarkerHeld = true;
     Exchange(view, *m_held);
 }
 
-DerivedDataAside::~DerivedDataAside() = default;
+DerivedDataAside::~DerivedDataAside() {
+    if (!m_held) return;
+    // The command went its way (a new mesh, or none after a cancel): the marker goes as
+    // the clear would have taken it.
+    CTydDocData& doc = m_view.GetDocument();
+    doc.m_bMarkerHeld = m_markerWasHeld;
+    if (!m_markerWasHeld && !m_marker.empty()) DeleteFileSilently(m_marker);
+}
 
 void DerivedDataAside::PutBack() {
     if (!m_held) return;
     CTydDocData& doc = m_view.GetDocument();
     Exchange(m_view, *m_held);
     doc.m_blkXY = std::move(m_held->blkXY);
-    // The clear that came first deleted the batch marker: a batch's results wait for it.
-    const std::string marker = doc.SideFile("YNO");
-    if (m_held->hadMarker && !FileExists(marker)) AtomicWriteFile(marker, m_held->marker, nullptr);
+    doc.m_bMarkerHeld = m_markerWasHeld;
     m_held.reset();
-    if (m_view.m_bResultListOpen == 1) m_view.PostResultListRefresh();
+    // A list that cannot be asked to refill for want of memory still shows these values.
+    if (m_view.m_bResultListOpen == 1) {
+        try {
+            m_view.PostResultListRefresh();
+        } catch (const std::bad_alloc&) {
+        }
+    }
 }
 
 }  // namespace wv

@@ -10,6 +10,7 @@
 #include "calc/calc_doc_data.h"
 
 #include <memory>
+#include <string>
 
 namespace wv {
 
@@ -42,8 +43,9 @@ void ClearWaveResults(CTydViewData& view);
 // The mesh and everything derived from it (what the two clears above throw away, and the
 // batch marker), taken out of a document whole and kept, for a command that builds them
 // anew and may find no memory to finish: it puts them back, and the document is as it
-// was. The document keeps its block outlines (a copy is taken of them); the mesh and the
-// rest are moved, so nothing of them is held twice.
+// was, without needing memory. The document keeps its block outlines (a copy is taken of
+// them); the mesh and the rest are moved, so nothing of them is held twice. The batch
+// marker stays on disk meanwhile and goes when the object does, unless put back.
 class DerivedDataAside {
 public:
     explicit DerivedDataAside(CTydViewData& view);
@@ -59,7 +61,9 @@ private:
     // The document's derived data and what is held, exchanged.
     static void Exchange(CTydViewData& view, Held& held);
     CTydViewData& m_view;
-    std::unique_ptr<Held> m_held;
+    std::unique_ptr<Held> m_held;  // none once put back
+    std::string m_marker;          // the batch marker's path, named before anything changes
+    bool m_markerWasHeld = false;
 };
 
 }  // namespace wv

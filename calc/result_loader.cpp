@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -90,6 +91,9 @@ void TriangleValueRanges(CTydDocData& doc, int slot, int kind, double h0) {
     }
 }
 
+// The refusal for want of memory, made before it is needed: showing it needs none.
+const ReadyMessage kNoMemory(calcmsg::kNoMemoryForResults, calcmsg::kLoaderCaption);
+
 // Closes a file whatever leaves the scope it was opened in.
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -101,7 +105,9 @@ bool ReadOpenFile(std::FILE* in, std::string& text) {
     text.clear();
     char buffer[1 << 16];
     std::size_t n = 0;
+    errno = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
+    if (std::ferror(in) != 0 && errno == ENOMEM) throw std::bad_alloc();
     return std::ferror(in) == 0;
 }
 
@@ -143,7 +149,12 @@ void RemoveConsumedFiles(CTydDocData& doc) {
 class ReadingBox {
 public:
     explicit ReadingBox(CTydViewData& view) : m_view(view) { m_view.ResultsReading(true); }
-    ~ReadingBox() { m_view.ResultsReading(false); }
+    ~ReadingBox() {
+        try {
+            m_view.ResultsReading(false);
+        } catch (const std::bad_alloc&) {
+        }
+    }
     ReadingBox(const ReadingBox&) = delete;
     ReadingBox& operator=(const ReadingBox&) = delete;
 
@@ -238,7 +249,7 @@ int LoadCalcResults(CTydViewData& view, const ResultLoadRun& run) {
     try {
         return LoadResults(view, run);
     } catch (const std::bad_alloc&) {
-        Ui().MessageBox(calcmsg::kNoMemoryForResults, calcmsg::kLoaderCaption, MbButtons::Ok, MbIcon::Warning);
+        kNoMemory.Show();
         return kResultsNotLoaded;
     }
 }
@@ -278,7 +289,10 @@ int LoadResults(CTydViewData& view, const ResultLoadRun& run) {
     // the results it has.
     const int nothingNew = state == kCalcResults ? kResultsAlreadyLoaded : kResultsNotLoaded;
     const std::string kka = doc.SideFile("KKA");
+    errno = 0;
     FileHolder in(kka.empty() ? nullptr : std::fopen(kka.c_str(), "rb"));
+    // A file the C library found no memory to open is there all the same.
+    if (!in && errno == ENOMEM) throw std::bad_alloc();
     if (!in) return nothingNew;
     bool read = false;
     KkaResult file;
@@ -345,8 +359,13 @@ int LoadResults(CTydViewData& view, const ResultLoadRun& run) {
         Ui().MessageBox(calcmsg::kLoadedSaving, calcmsg::kLoadedCaption, MbButtons::Ok, MbIcon::Information);
     } catch (const std::bad_alloc&) {
         old.PutBack();
-        view.RedrawAll();
-        if (view.m_bResultListOpen == 1) view.PostResultListRefresh();
+        // A view or list that finds no memory to repaint shows what it showed: the
+        // document as it was.
+        try {
+            view.RedrawAll();
+            if (view.m_bResultListOpen == 1) view.PostResultListRefresh();
+        } catch (const std::bad_alloc&) {
+        }
         throw;
     }
 

@@ -7,11 +7,13 @@
 #include "calcdoc/calcdoc_messages.h"
 #include "calcdoc/tyd_doc.h"
 #include "core/wave_cond_dlg.h"
+#include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/ui_service.h"
 
 #include <cmath>
+#include <new>
 
 namespace wv {
 
@@ -125,23 +127,38 @@ CalcDataText BuildCalcData(const CTydDoc& doc, double viewAngle, int forBatch) {
     return out;
 }
 
-int WriteCalcData(CTydDoc& doc, CTydViewData& view, const CalcViewFrame& frame, int forBatch) {
+namespace {
+
+// The texts that must reach the user when no memory is left.
+const ReadyMessage kNoMemoryForInput(docmsg::kNoMemoryForCalcData, docmsg::kCalCaption);
+const ReadyMessage kDecFailed(docmsg::kCannotCreateDec, docmsg::kCalCaption);
+const ReadyMessage kDecWritten(docmsg::kDecWritten, docmsg::kCalCaption, MbIcon::Information);
+
+// Writes `text` to a temporary file for `path`, complete on the disk; false with the
+// file and the reason in *err.
+bool Prepare(AtomicFile& file, const std::string& path, const std::string& text, std::string* err) {
+    if (!file.Open(path, err)) return false;
+    file.Write(text);  // a failed write is what Finish reports
+    return file.Finish(err);
+}
+
+// WriteCalcData up to its save; throws std::bad_alloc only while both files are as they were.
+int WriteInput(CTydDoc& doc, const CalcViewFrame& frame, int forBatch) {
     const CalcDataText data = BuildCalcData(doc, frame.angle, forBatch);
     if (data.code < 0) {
         Ui().MessageBox(data.refusal, data.caption, MbButtons::Ok, MbIcon::None);
         return -1;
     }
-
-    view.SetMouseMode(0);
-    doc.m_mesh.SetWaveHeight(doc.m_info.m_dH0);
+    TextWriter cal, dec;
+    for (const std::string& line : data.cal) cal.Line(line);
+    for (const std::string& line : data.dec) dec.Line(line);
 
     // A running solver still holds its input, as the file lock of the Windows program
     // made plain by refusing to open it.
     const std::string calPath = doc.SideFile("CAL");
-    TextWriter cal;
-    for (const std::string& line : data.cal) cal.Line(line);
-    std::string why;
-    if (calPath.empty() || IsCalcRunGoingOn(doc.GetPathName()) || !cal.Save(calPath, &why)) {
+    AtomicFile calFile, decFile;
+    std::string why, decWhy;
+    if (calPath.empty() || IsCalcRunGoingOn(doc.GetPathName()) || !Prepare(calFile, calPath, cal.Text(), &why)) {
         // The Windows program's text, then the file and the system's reason when the disk
         // refused it: on a full disk "a batch run may be going on" alone would mislead.
         Ui().MessageBox(why.empty() ? std::string(docmsg::kCannotCreateCal)
@@ -149,27 +166,57 @@ int WriteCalcData(CTydDoc& doc, CTydViewData& view, const CalcViewFrame& frame, 
                         docmsg::kCalCaption, MbButtons::Ok, MbIcon::None);
         return -1;
     }
-    doc.m_nRunOrientation = data.code;
-
-    TextWriter dec;
-    for (const std::string& line : data.dec) dec.Line(line);
-    std::string err;
-    if (!dec.Save(doc.SideFile("DEC"), &err)) {
-        Ui().MessageBox(std::string(docmsg::kCannotCreateDec) + "\n(" + err + ")", docmsg::kCalCaption,
+    // Both files are complete on the disk before either goes in: what needs memory is
+    // over once the first is in place.
+    const bool decReady = Prepare(decFile, doc.SideFile("DEC"), dec.Text(), &decWhy);
+    // The batch input is what the batch command is for: without it nothing changes. A
+    // run started here needs only the solver input.
+    if (!decReady && forBatch) {
+        Ui().MessageBox(std::string(docmsg::kCannotCreateDec) + "\n(" + decWhy + ")", docmsg::kCalCaption,
                         MbButtons::Ok, MbIcon::Warning);
-        // The batch input is what the batch command is for; a run started here needs
-        // only the solver input.
+        return -1;
+    }
+    if (!calFile.Commit(&why)) {
+        Ui().MessageBox(std::string(docmsg::kCannotCreateCal) + "\n(" + why + ")", docmsg::kCalCaption,
+                        MbButtons::Ok, MbIcon::None);
+        return -1;
+    }
+    doc.m_nRunOrientation = data.code;
+    if (!decReady || !decFile.Commit(&decWhy)) {
+        try {
+            Ui().MessageBox(std::string(docmsg::kCannotCreateDec) + "\n(" + decWhy + ")", docmsg::kCalCaption,
+                            MbButtons::Ok, MbIcon::Warning);
+        } catch (const std::bad_alloc&) {
+            kDecFailed.Show();
+        }
         if (forBatch) return -1;
     }
-
-    doc.OnSaveDocument(doc.GetPathName());
     return data.code;
+}
+
+}  // namespace
+
+int WriteCalcData(CTydDoc& doc, CTydViewData& view, const CalcViewFrame& frame, int forBatch) {
+    // Memory that runs out before the input is in place refuses the command with both
+    // files and the document as they were.
+    int code = -1;
+    try {
+        code = WriteInput(doc, frame, forBatch);
+    } catch (const std::bad_alloc&) {
+        kNoMemoryForInput.Show();
+        return -1;
+    }
+    if (code < 0) return code;
+    view.SetMouseMode(0);
+    doc.m_mesh.SetWaveHeight(doc.m_info.m_dH0);
+    // A save that finds no memory says so itself; the input stands.
+    doc.OnSaveDocument(doc.GetPathName());
+    return code;
 }
 
 int OnMakeContinuousData(CTydDoc& doc, CTydViewData& view, const CalcViewFrame& frame) {
     const int code = WriteCalcData(doc, view, frame, 1);
-    if (code >= 0)
-        Ui().MessageBox(docmsg::kDecWritten, docmsg::kCalCaption, MbButtons::Ok, MbIcon::Information);
+    if (code >= 0) kDecWritten.Show();
     return code;
 }
 

@@ -45,11 +45,15 @@ inline constexpr char kCannotCreateCal[] =
 inline constexpr char kValueTooWide[] = "計算データの値が書式の桁数に収まりません。";
 inline constexpr char kCannotCreateDec[] = "連続計算用データファイル(.DEC)が作成できません。";
 inline constexpr char kDecWritten[] = "連続計算用にＤＥＣデータを作成しました";
+// No memory for the solver input: neither file nor the document has changed.
+inline constexpr char kNoMemoryForCalcData[] = "メモリーが足りないため、計算データファイルを作成できません。";
 
 // The calculate command.
 inline constexpr char kWaveStartQuestion[] = "波浪計算を開始します。";
 inline constexpr char kWaveCalcCaption[] = "波浪計算";
 inline constexpr char kCannotOpenCalcDat[] = "CALC.DAT がオープンできません";
+// No memory to start the run once its input is written: nothing of the run has begun.
+inline constexpr char kNoMemoryForWaveCalc[] = "メモリーが足りないため、波浪計算を開始できません。";
 // "現在【" + the running calculation's name + "】を計算中です"
 inline constexpr char kRunningHead[] = "現在【";
 inline constexpr char kRunningTail[] = "】を計算中です";

@@ -16,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cfloat>
 #include <climits>
@@ -47,6 +48,18 @@ std::string CsvName(const std::string& docPath, const char* kind, int number) {
 
 void Message(const std::string& text, const char* caption) {
     Ui().MessageBox(text, caption, MbButtons::Ok, MbIcon::Warning);
+}
+
+// The input's refusals that must reach the user when no memory is left.
+const ReadyMessage kNoMemoryForInput(docmsg::kMeshTooLargeForMemory, docmsg::kCsvInCaption);
+const ReadyMessage kUnreadableInput(docmsg::kCannotOpenMeshFile, docmsg::kCsvInCaption);
+
+// Opens a mesh file for reading. A file the C library found no memory to open (its
+// buffer, its FILE) is no memory, not a file that cannot be opened.
+void OpenMeshFile(std::ifstream& in, const std::string& path) {
+    errno = 0;
+    if (!path.empty()) in.open(path, std::ios::binary);
+    if (!in.is_open() && errno == ENOMEM) throw std::bad_alloc();
 }
 
 // Depths are held in floats. A value at or beyond this one rounds to a float infinity
@@ -242,10 +255,10 @@ int OnMeshFileIn(CTydViewData& view) {
     try {
         return ReadMeshFiles(view);
     } catch (const std::bad_alloc&) {
-        Message(docmsg::kMeshTooLargeForMemory, docmsg::kCsvInCaption);
+        kNoMemoryForInput.Show();
         return -1;
     } catch (const std::ios_base::failure&) {
-        Message(docmsg::kCannotOpenMeshFile, docmsg::kCsvInCaption);
+        kUnreadableInput.Show();
         return -1;
     }
 }
@@ -256,7 +269,7 @@ int ReadMeshFiles(CTydViewData& view) {
     CTydDocData& doc = view.GetDocument();
     const std::string first = MeshCsvFileName(doc.GetPathName(), 1);
     std::ifstream in;
-    if (!first.empty()) in.open(first, std::ios::binary);
+    OpenMeshFile(in, first);
     if (!in) {
         Message(docmsg::kCannotOpenMeshFile, docmsg::kCsvInCaption);
         return -1;
@@ -313,7 +326,7 @@ int ReadMeshFiles(CTydViewData& view) {
     try {
         table.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), kTableLand);
     } catch (const std::bad_alloc&) {
-        Message(docmsg::kMeshTooLargeForMemory, docmsg::kCsvInCaption);
+        kNoMemoryForInput.Show();
         return -1;
     }
 
@@ -331,7 +344,8 @@ int ReadMeshFiles(CTydViewData& view) {
     std::string refusal;  // why a value cannot be used; reading stops at the first
     for (int k = 1; k <= files && !cancelled && refusal.empty(); ++k) {
         const std::string name = MeshCsvFileName(doc.GetPathName(), k);
-        std::ifstream part(name, std::ios::binary);
+        std::ifstream part;
+        OpenMeshFile(part, name);
         if (!part) {
             progress->SetPos(files * rows);
             Message(docmsg::kCannotOpenMeshFile, docmsg::kCsvInCaption);
@@ -383,9 +397,13 @@ int ReadMeshFiles(CTydViewData& view) {
         old.PutBack();
         doc.m_calcArea = area;
         doc.SetModifiedFlag(modified);
-        progress->DestroyWindow();
-        view.RedrawAll();
-        Message(docmsg::kMeshTooLargeForMemory, docmsg::kCsvInCaption);
+        // A window that finds no memory to close or repaint goes with the command.
+        try {
+            progress->DestroyWindow();
+            view.RedrawAll();
+        } catch (const std::bad_alloc&) {
+        }
+        kNoMemoryForInput.Show();
         return -1;
     }
 }

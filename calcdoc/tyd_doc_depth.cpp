@@ -16,6 +16,9 @@ namespace wv {
 
 namespace {
 
+// The refusal for want of memory, made before it is needed: showing it needs none.
+const ReadyMessage kNoMemory(docmsg::kAreaTooLargeForMemory, docmsg::kDepthCaption);
+
 // The note on the blocks the calculation had to leave as sea; empty when there are none.
 std::string SkippedBlocksText(const std::vector<BlockIssue>& issues) {
     if (issues.empty()) return std::string();
@@ -27,6 +30,14 @@ std::string SkippedBlocksText(const std::vector<BlockIssue>& issues) {
         text += Sprintf(line, issue.block + 1);
     }
     return text;
+}
+
+// A view that finds no memory to repaint shows what it showed: the document as it was.
+void RedrawWithoutMemory(CTydViewData& view) {
+    try {
+        view.RedrawAll();
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 // The command up to the note on skipped blocks, which it leaves in *skipped.
@@ -43,7 +54,7 @@ int RunDepthCommand(CTydDoc& doc, CTydViewData& view, const CalcViewFrame& frame
     // numbered with ints, whatever the machine holds.
     if (static_cast<std::uint64_t>(cols) * static_cast<std::uint64_t>(rows) > INT_MAX ||
         DepthMeshBytes(cols, rows, options) > MemoryRoom()) {
-        Ui().MessageBox(docmsg::kAreaTooLargeForMemory, docmsg::kDepthCaption, MbButtons::Ok, MbIcon::Warning);
+        kNoMemory.Show();
         return -1;
     }
     if (Ui().MessageBox(docmsg::kDepthStartQuestion, docmsg::kStartCaption, MbButtons::OkCancel,
@@ -74,7 +85,7 @@ int RunDepthCommand(CTydDoc& doc, CTydViewData& view, const CalcViewFrame& frame
     } catch (const std::bad_alloc&) {
         old.PutBack();
         doc.SetModifiedFlag(modified);
-        view.RedrawAll();
+        RedrawWithoutMemory(view);
         throw;
     }
 }
@@ -84,13 +95,14 @@ int RunDepthCommand(CTydDoc& doc, CTydViewData& view, const CalcViewFrame& frame
 int CTydDoc::OnCalcDepth(CTydViewData& view, const CalcViewFrame& frame,
                          const DepthMeshOptions& options) {
     // Memory that runs out anywhere in the command (a text, the old mesh set aside, a
-    // worker's share) refuses it as the measure does, with the document as it was.
+    // worker's share) refuses it as the measure does, with the document as it was, also
+    // when none comes back.
     std::string skipped;
     int result = -1;
     try {
         result = RunDepthCommand(*this, view, frame, options, &skipped);
     } catch (const std::bad_alloc&) {
-        Ui().MessageBox(docmsg::kAreaTooLargeForMemory, docmsg::kDepthCaption, MbButtons::Ok, MbIcon::Warning);
+        kNoMemory.Show();
         return -1;
     }
     // The mesh stands: a note with no memory left to show it is all that is lost.

@@ -10,6 +10,9 @@
 #include "platform/files.h"
 #include "platform/ui_service.h"
 
+#include <memory>
+#include <new>
+
 namespace wv {
 
 namespace {
@@ -18,6 +21,8 @@ void RefuseRunning(const std::string& title) {
     Ui().MessageBox(std::string(docmsg::kRunningHead) + title + docmsg::kRunningTail,
                     docmsg::kWaveCalcCaption, MbButtons::Ok, MbIcon::None);
 }
+
+const ReadyMessage kNoMemoryForRun(docmsg::kNoMemoryForWaveCalc, docmsg::kWaveCalcCaption);
 
 // The working folder of the solver: the start folder without its closing '/'.
 std::string WorkFolder() {
@@ -34,59 +39,75 @@ CWaveCalcSlot::~CWaveCalcSlot() {
 }
 
 int OnWaveCalc(CTydDoc& doc, CTydViewData& view, const CalcViewFrame& frame, CWaveCalcSlot& slot) {
-    // The solver keeps its run in static storage: while it runs, nothing of a new run
-    // is written, whatever "CALC.DAT" says at this moment.
-    std::string running;
-    if (CCalThreads::IsAnyRunning(nullptr, &running)) {
-        RefuseRunning(running);
+    // Memory that runs out before the run has started refuses the command: nothing of the
+    // run has begun, and "CALC.DAT" is as it was. Past the solver input the input stays,
+    // as after a Cancel at the start question.
+    try {
+        // The solver keeps its run in static storage: while it runs, nothing of a new run
+        // is written, whatever "CALC.DAT" says at this moment.
+        std::string running;
+        if (CCalThreads::IsAnyRunning(nullptr, &running)) {
+            RefuseRunning(running);
+            return -1;
+        }
+
+        const int code = WriteCalcData(doc, view, frame, 0);
+        if (code < 0) return -1;
+        if (Ui().MessageBox(docmsg::kWaveStartQuestion, docmsg::kStartCaption, MbButtons::OkCancel,
+                            MbIcon::None) != IDOK)
+            return -1;
+
+        // What the run needs is made before it is claimed: once "CALC.DAT" says that it
+        // runs, nothing but the start of its thread is left to find no memory.
+        const CalcRunName name = CalcRunNameOf(doc.GetPathName());
+        const std::string oldResults = name.folder + name.title + ".KKA";
+        const SolverGrid grid = SolverGridOf(code, doc.m_mesh.GetMeshCountY(), doc.m_mesh.GetMeshCountX());
+        auto run = std::make_unique<CCalThreads>(name.folder, name.title, WorkFolder(), doc.m_info.m_nDirDiv,
+                                                 doc.m_info.m_nFreqDiv, grid.nx, grid.ny, slot.m_entry);
+
+        // The check and the run it allows happen under one held lock: a program that
+        // starts a run at the same moment is refused here, before anything of this run
+        // is changed.
+        RunClaim claim;
+        std::string why;
+        switch (claim.Take(name.title, &running, &why)) {
+            case BusyFlag::Idle: break;
+            case BusyFlag::Busy: RefuseRunning(running); return -1;
+            case BusyFlag::Missing:
+                Ui().MessageBox(docmsg::kCannotOpenCalcDat, docmsg::kWaveCalcCaption, MbButtons::Ok, MbIcon::None);
+                return -1;
+            case BusyFlag::Unwritable:
+                Ui().MessageBox(std::string(calcmsg::kCalcDatWriteFailed) + "\n(" + why + ")",
+                                docmsg::kWaveCalcCaption, MbButtons::Ok, MbIcon::None);
+                return -1;
+        }
+
+        // The previous holder has ended (no run of this process goes on).
+        slot.m_pCalcThreads = std::move(run);
+        slot.m_pCalcThreads->HoldClaim(std::move(claim));
+        // A result file of an earlier run must not pass for this run's.
+        DeleteFileSilently(oldResults);
+        if (slot.m_pCalcThreads->StartCalc() != 0) {
+            std::string other;
+            CCalThreads::IsAnyRunning(nullptr, &other);
+            RefuseRunning(other);
+            return -1;
+        }
+    } catch (const std::bad_alloc&) {
+        // A run whose thread could not start lets its claim go.
+        if (slot.m_pCalcThreads && !slot.m_pCalcThreads->IsRunning()) slot.m_pCalcThreads.reset();
+        kNoMemoryForRun.Show();
         return -1;
     }
 
-    const int code = WriteCalcData(doc, view, frame, 0);
-    if (code < 0) return -1;
-    if (Ui().MessageBox(docmsg::kWaveStartQuestion, docmsg::kStartCaption, MbButtons::OkCancel,
-                        MbIcon::None) != IDOK)
-        return -1;
-
-    // The check and the run it allows happen under one held lock: a program that starts
-    // a run at the same moment is refused here, before anything of this run is changed.
-    const CalcRunName name = CalcRunNameOf(doc.GetPathName());
-    RunClaim claim;
-    std::string why;
-    switch (claim.Take(name.title, &running, &why)) {
-        case BusyFlag::Idle: break;
-        case BusyFlag::Busy: RefuseRunning(running); return -1;
-        case BusyFlag::Missing:
-            Ui().MessageBox(docmsg::kCannotOpenCalcDat, docmsg::kWaveCalcCaption, MbButtons::Ok, MbIcon::None);
-            return -1;
-        case BusyFlag::Unwritable:
-            Ui().MessageBox(std::string(calcmsg::kCalcDatWriteFailed) + "\n(" + why + ")", docmsg::kWaveCalcCaption,
-                            MbButtons::Ok, MbIcon::None);
-            return -1;
-    }
-
+    // The run goes: the document says so. Nothing here needs memory but the repaint.
     ClearWaveResults(view);
-    view.RedrawAll();
     doc.m_mesh.SetWaveHeight(doc.m_info.m_dH0);
     doc.m_info.m_nCalcState = kCalcStarted;
     doc.SetModifiedFlag(true);
-
-    // The previous holder has ended (no run of this process goes on).
-    slot.m_pCalcThreads.reset();
-
-    const SolverGrid grid = SolverGridOf(code, doc.m_mesh.GetMeshCountY(), doc.m_mesh.GetMeshCountX());
-    slot.m_pCalcThreads = std::make_unique<CCalThreads>(name.folder, name.title, WorkFolder(),
-                                                        doc.m_info.m_nDirDiv, doc.m_info.m_nFreqDiv,
-                                                        grid.nx, grid.ny, slot.m_entry);
-    slot.m_pCalcThreads->HoldClaim(std::move(claim));
-    // A result file of an earlier run must not pass for this run's.
-    DeleteFileSilently(name.folder + name.title + ".KKA");
-
-    if (slot.m_pCalcThreads->StartCalc() != 0) {
-        std::string other;
-        CCalThreads::IsAnyRunning(nullptr, &other);
-        RefuseRunning(other);
-        return -1;
+    try {
+        view.RedrawAll();
+    } catch (const std::bad_alloc&) {
     }
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <new>
 #include <random>
 #include <set>
 #include <sys/file.h>
@@ -153,6 +154,9 @@ std::vector<TempEntry> TempsOf(const std::string& target) {
     const std::string folder = FolderOf(target);
     const std::string prefix = TempNamePrefix(target);
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    // Without memory to look, a set left half in place would go unseen and be put in
+    // over this save later: no memory is no memory, not an empty folder.
+    if (!dir && errno == ENOMEM) throw std::bad_alloc();
     if (!dir) return out;
     while (const dirent* d = ::readdir(dir)) {
         TempEntry e;
@@ -313,7 +317,9 @@ bool AtomicFile::OpenAs(const std::string& target, const std::string& setSuffix,
     m_mode = st.st_mode;
     m_uid = st.st_uid;
     m_gid = st.st_gid;
-    const std::string stem = FolderOf(m_target) + TempNamePrefix(m_target);
+    // Named now: once the file is in place, nothing fails for want of memory.
+    m_folder = FolderOf(m_target);
+    const std::string stem = m_folder + TempNamePrefix(m_target);
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string temp = stem + (setSuffix.empty() ? NewToken() : setSuffix);
         const int fd = ActiveFileCalls().createExclusive(temp.c_str(), 0600);
@@ -383,8 +389,6 @@ bool AtomicFile::Commit(std::string* err) {
 
 int AtomicFile::CommitKeepingOpen(std::string* err) {
     if (!Finish(err)) return -1;
-    // Named before the rename: once the file is in place, nothing fails for want of memory.
-    const std::string folder = FolderOf(m_target);
     if (ActiveFileCalls().rename(m_temp.c_str(), m_target.c_str()) != 0) {
         const int e = errno;
         Fail(e, err);
@@ -394,7 +398,7 @@ int AtomicFile::CommitKeepingOpen(std::string* err) {
     ActiveFileCalls().moment("save.renamed");
     // The new file is in place, but not surely on the disk: the save is not reported
     // done, so the document stays modified and the user saves again.
-    if (const int e = SyncFolderNamed(folder)) {
+    if (const int e = SyncFolderNamed(m_folder)) {
         Fail(e, err);
         return -1;
     }
@@ -474,11 +478,8 @@ bool AtomicFileSet::Commit(std::string* err) {
             Abandon();
             return false;
         }
-    // The folders are named before the first rename: from there to the last nothing may
-    // fail for want of memory, or the set on disk would be half of each save.
-    std::vector<std::string> folders;
-    folders.reserve(m_files.size());
-    for (const auto& f : m_files) folders.push_back(FolderOf(f->m_target));
+    // The members' folders were named at their opens: from the first rename to the last
+    // nothing may fail for want of memory, or the set on disk would be half of each save.
     std::size_t unsyncedAt = m_files.size();
     int unsyncedErrno = 0;
     for (std::size_t i = 0; i < m_files.size(); ++i) {
@@ -505,7 +506,7 @@ bool AtomicFileSet::Commit(std::string* err) {
         ActiveFileCalls().moment("save.renamed");
         // The rest of the set still goes into place, so the set on disk is one save's;
         // the save is reported undone, as a single file's is.
-        if (const int e = SyncFolderNamed(folders[i]); e != 0 && unsyncedAt == m_files.size()) {
+        if (const int e = SyncFolderNamed(f.m_folder); e != 0 && unsyncedAt == m_files.size()) {
             unsyncedAt = i;
             unsyncedErrno = e;
         }

@@ -64,6 +64,7 @@ private:
 
     std::string m_given;   // the path as the caller named it, for messages
     std::string m_target;
+    std::string m_folder;  // the target's, named at the open
     std::string m_temp;
     int m_fd = -1;
     int m_writeErrno = 0;

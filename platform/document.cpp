@@ -29,6 +29,10 @@ constexpr char kDefaultCaption[] = "Wavora";
 // The save question before a modified document is closed, after the document's name.
 constexpr char kSaveChangesSuffix[] = " への変更を保存しますか?";
 
+// A save that finds no memory even to name its file in the refusal.
+const ReadyMessage kSaveWithoutMemory(std::string(kCannotSave) + "\n(" + SystemErrorText(ENOMEM) + ")", kDefaultCaption,
+                                      MbIcon::Error);
+
 // Writes the files of one save together. On failure *failed is the file the error text
 // names (the file layer puts the file's path first).
 bool WriteTogether(const std::vector<CDocument::SavedFile>& files, std::string* failed, std::string* err) {
@@ -67,9 +71,14 @@ std::string CDocument::GetTitle() const { return FileNameOf(m_strPathName); }
 void CDocument::SetModifiedFlag(bool modified) {
     if (m_bModified == modified) return;
     m_bModified = modified;
-    // A copy: a hook may remove itself.
-    const auto hooks = m_modifiedHooks;
-    for (const auto& [handle, hook] : hooks) hook(*this);
+    // A copy: a hook may remove itself. The flag is set whatever the hooks (a frame's
+    // caption) find no memory for: a command that puts a document back after running
+    // out of memory calls this too.
+    try {
+        const auto hooks = m_modifiedHooks;
+        for (const auto& [handle, hook] : hooks) hook(*this);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 int CDocument::AddModifiedHook(ModifiedHook hook) {
@@ -139,9 +148,15 @@ bool CDocument::DoSaveAs() {
 
 std::string CDocument::MessageCaption() const { return kDefaultCaption; }
 
-void CDocument::ReportFailure(const std::string& text) {
-    m_strLastError = text;
-    Ui().MessageBox(text, MessageCaption(), MbButtons::Ok, MbIcon::Error);
+void CDocument::ReportFailure(const std::string& text) { ReportFailure(text, MessageCaption()); }
+
+void CDocument::ReportFailure(const std::string& text, const std::string& caption) noexcept {
+    try {
+        m_strLastError = text;
+    } catch (const std::bad_alloc&) {
+        m_strLastError.clear();
+    }
+    ShowMessageSafely(text, caption, MbButtons::Ok, MbIcon::Error);
 }
 
 bool CDocument::OnNewDocument() {
@@ -193,25 +208,34 @@ std::vector<CDocument::SavedFile> CDocument::FilesToSave(const std::string& path
 
 bool CDocument::OnSaveDocument(const std::string& path) {
     // Memory that runs out before the files are in place leaves the old ones, and the
-    // user hears of it in words of their own, not by the name of an exception. The path
-    // is copied first, so that nothing is left to fail once the files are in place.
-    std::string saved;
-    std::vector<SavedFile> files;
-    std::string failed, err;
-    bool written = false;
+    // user hears of it in words of their own, not by the name of an exception. The path,
+    // the caption and the refusal for want of memory are made first, so that neither that
+    // refusal nor anything once the files are in place needs memory.
+    std::string saved, caption, noMemory;
     try {
         saved = path;
-        files = FilesToSave(path);
-        written = WriteTogether(files, &failed, &err);
+        caption = MessageCaption();
+        noMemory = path + "\n" + kCannotSave + "\n(" + SystemErrorText(ENOMEM) + ")";
     } catch (const std::bad_alloc&) {
-        ReportFailure(path + "\n" + kCannotSave + "\n(" + SystemErrorText(ENOMEM) + ")");
-        return false;
-    } catch (const std::exception& e) {
-        ReportFailure(path + "\n" + kCannotSave + "\n(" + e.what() + ")");
+        m_strLastError.clear();
+        kSaveWithoutMemory.Show();
         return false;
     }
-    if (!written) {
-        ReportFailure(failed + "\n" + kCannotSave + "\n(" + err + ")");
+    try {
+        std::string failed, err;
+        if (!WriteTogether(FilesToSave(path), &failed, &err)) {
+            ReportFailure(failed + "\n" + kCannotSave + "\n(" + err + ")", caption);
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        ReportFailure(noMemory, caption);
+        return false;
+    } catch (const std::exception& e) {
+        try {
+            ReportFailure(path + "\n" + kCannotSave + "\n(" + e.what() + ")", caption);
+        } catch (const std::bad_alloc&) {
+            ReportFailure(noMemory, caption);
+        }
         return false;
     }
     m_strPathName.swap(saved);

@@ -97,6 +97,8 @@ protected:
 
 private:
     void ReportFailure(const std::string& text);
+    // Shows it with the caption given, needing no memory but what keeping the text takes.
+    void ReportFailure(const std::string& text, const std::string& caption) noexcept;
 
     std::string m_strPathName;
     bool m_bModified = false;

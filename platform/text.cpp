@@ -2,6 +2,7 @@
 
 #include "files.h"
 
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <iconv.h>
 #include <locale.h>
 #include <mutex>
+#include <new>
 
 namespace wv {
 
@@ -16,6 +18,9 @@ namespace {
 
 std::string Convert(std::string_view in, const char* from, const char* to, const char* bad) {
     iconv_t cd = ::iconv_open(to, from);
+    // A converter the system lacks leaves the text as it is; one it has no memory for
+    // is no memory, not a text to pass on unconverted.
+    if (cd == reinterpret_cast<iconv_t>(-1) && errno == ENOMEM) throw std::bad_alloc();
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
     std::string out;
     out.reserve(in.size() * 3 / 2 + 4);
@@ -173,23 +178,29 @@ int DoubleToInt(double v) {
 }
 
 std::string VSprintf(const char* fmt, va_list ap) {
-    locale_t old = ::uselocale(CLocale());
-    va_list ap2;
-    va_copy(ap2, ap);
+    // The thread's locale and the copied arguments are given back however this ends.
+    struct Scope {
+        locale_t old = ::uselocale(CLocale());
+        va_list copy;
+        ~Scope() {
+            va_end(copy);
+            ::uselocale(old);
+        }
+    } scope;
+    va_copy(scope.copy, ap);
     char small[256];
-    int n = std::vsnprintf(small, sizeof small, fmt, ap);
+    const int n = std::vsnprintf(small, sizeof small, fmt, ap);
+    // The C library may need memory for a long number: without it there is no text.
+    if (n < 0 && errno == ENOMEM) throw std::bad_alloc();
     std::string out;
-    if (n < 0) {
-        out.clear();
-    } else if (static_cast<std::size_t>(n) < sizeof small) {
+    if (n < 0) return out;
+    if (static_cast<std::size_t>(n) < sizeof small) {
         out.assign(small, static_cast<std::size_t>(n));
     } else {
         out.resize(static_cast<std::size_t>(n) + 1);
-        std::vsnprintf(out.data(), out.size(), fmt, ap2);
+        std::vsnprintf(out.data(), out.size(), fmt, scope.copy);
         out.resize(static_cast<std::size_t>(n));
     }
-    va_end(ap2);
-    ::uselocale(old);
     return out;
 }
 

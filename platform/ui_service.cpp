@@ -1,7 +1,12 @@
 #include "ui_service.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <new>
 
 namespace wv {
 
@@ -16,9 +21,59 @@ int DefaultAnswer(MbButtons buttons) {
     return IDOK;
 }
 
+int DeclinedAnswer(MbButtons buttons) { return buttons == MbButtons::Ok ? IDOK : IDCANCEL; }
+
+namespace {
+
+void WriteAll(const char* p, std::size_t n) noexcept {
+    while (n > 0) {
+        const ssize_t w = ::write(STDERR_FILENO, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+}  // namespace
+
+void WriteToStandardError(const std::string& text, const std::string& caption) noexcept {
+    // One write where it fits, so that lines of two threads do not interleave.
+    char line[1024];
+    const std::size_t whole = caption.size() + text.size() + 4;
+    if (whole <= sizeof line) {
+        std::size_t n = 0;
+        line[n++] = '[';
+        std::memcpy(line + n, caption.data(), caption.size());
+        n += caption.size();
+        line[n++] = ']';
+        line[n++] = ' ';
+        std::memcpy(line + n, text.data(), text.size());
+        n += text.size();
+        line[n++] = '\n';
+        WriteAll(line, n);
+        return;
+    }
+    WriteAll("[", 1);
+    WriteAll(caption.data(), caption.size());
+    WriteAll("] ", 2);
+    WriteAll(text.data(), text.size());
+    WriteAll("\n", 1);
+}
+
+int ShowMessageSafely(const std::string& text, const std::string& caption, MbButtons buttons,
+                      MbIcon icon) noexcept {
+    try {
+        return Ui().MessageBox(text, caption, buttons, icon);
+    } catch (...) {
+        WriteToStandardError(text, caption);
+        return DeclinedAnswer(buttons);
+    }
+}
+
 int HeadlessUi::MessageBox(const std::string& text, const std::string& caption, MbButtons buttons,
                            MbIcon) {
-    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+    WriteToStandardError(text, caption);
     return DefaultAnswer(buttons);
 }
 
@@ -35,17 +90,45 @@ int ScriptedUi::MessageBox(const std::string& text, const std::string& caption, 
         answer = m_answers.front();
         m_answers.pop_front();
     }
-    m_log.push_back({text, caption, buttons, icon, answer});
+    try {
+        // Once one message waits outside the record, the later ones wait too: in order.
+        if (m_unrecordedCount == 0) {
+            m_log.push_back({text, caption, buttons, icon, answer});
+            return answer;
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    if (m_unrecordedCount < kUnrecordedSlots) {
+        Unrecorded& u = m_unrecorded[m_unrecordedCount++];
+        u.textSize = std::min(text.size(), sizeof u.text);
+        u.captionSize = std::min(caption.size(), sizeof u.caption);
+        std::memcpy(u.text, text.data(), u.textSize);
+        std::memcpy(u.caption, caption.data(), u.captionSize);
+        u.buttons = buttons;
+        u.icon = icon;
+        u.answer = answer;
+    }
     return answer;
+}
+
+void ScriptedUi::TakeUnrecorded() const {
+    for (int i = 0; i < m_unrecordedCount; ++i) {
+        const Unrecorded& u = m_unrecorded[i];
+        m_log.push_back({std::string(u.text, u.textSize), std::string(u.caption, u.captionSize), u.buttons, u.icon,
+                         u.answer});
+    }
+    m_unrecordedCount = 0;
 }
 
 std::vector<MessageRecord> ScriptedUi::Messages() const {
     std::lock_guard<std::mutex> lock(m_mutex);
+    TakeUnrecorded();
     return m_log;
 }
 
 void ScriptedUi::Clear() {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_unrecordedCount = 0;
     m_log.clear();
     m_answers.clear();
     m_fileAnswers.clear();

@@ -4,6 +4,7 @@
 // one prints to stderr and takes each question's default answer.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -64,8 +65,37 @@ public:
 
 // Default answer of a question: OK, OK, Yes, Yes, Retry.
 int DefaultAnswer(MbButtons buttons);
+// The answer of a question nobody could be asked (a box closed from its title bar):
+// OK for a message with OK only, otherwise Cancel (neither Yes nor No).
+int DeclinedAnswer(MbButtons buttons);
 
-// Prints every message to stderr and answers with the default.
+// Writes "[caption] text" and a line end to standard error, allocating nothing: where a
+// message cannot be shown otherwise.
+void WriteToStandardError(const std::string& text, const std::string& caption) noexcept;
+
+// Shows a message through the installed service and never throws: a service that finds
+// no memory for its window leaves the text on standard error, and the question counts as
+// declined. Showing a text that is already made allocates nothing here.
+int ShowMessageSafely(const std::string& text, const std::string& caption, MbButtons buttons,
+                      MbIcon icon) noexcept;
+
+// A message with OK whose words are made when the program starts, for the refusals that
+// must reach the user when no memory is left (a static object of the command's file).
+class ReadyMessage {
+public:
+    ReadyMessage(std::string text, std::string caption, MbIcon icon = MbIcon::Warning)
+        : m_text(std::move(text)), m_caption(std::move(caption)), m_icon(icon) {}
+    void Show() const noexcept { ShowMessageSafely(m_text, m_caption, MbButtons::Ok, m_icon); }
+    const std::string& Text() const noexcept { return m_text; }
+    const std::string& Caption() const noexcept { return m_caption; }
+
+private:
+    const std::string m_text;
+    const std::string m_caption;
+    const MbIcon m_icon;
+};
+
+// Prints every message to stderr (allocating nothing) and answers with the default.
 class HeadlessUi : public UiService {
 public:
     int MessageBox(const std::string& text, const std::string& caption, MbButtons buttons,
@@ -75,6 +105,8 @@ public:
 // For tests: answers from a queue (the default when the queue is empty) and records
 // every message. Thread-safe, so a solver thread can use it. File and folder dialogs
 // take their answers from a queue of their own (empty answer or none left: cancelled).
+// A message that finds no memory to be recorded is kept in storage of its own (a few,
+// cut to its size) and joins the record at the next Messages().
 class ScriptedUi : public UiService {
 public:
     void PushAnswer(int answer);
@@ -91,10 +123,24 @@ public:
 
 private:
     bool NextFileAnswer(FileDialogRecord record, std::string& out);
+    // Messages kept without memory, moved into m_log (m_mutex held).
+    void TakeUnrecorded() const;
+
+    struct Unrecorded {
+        char text[4096];
+        char caption[256];
+        std::size_t textSize, captionSize;
+        MbButtons buttons;
+        MbIcon icon;
+        int answer;
+    };
+    static constexpr int kUnrecordedSlots = 4;
 
     mutable std::mutex m_mutex;
     std::deque<int> m_answers;
-    std::vector<MessageRecord> m_log;
+    mutable std::vector<MessageRecord> m_log;
+    mutable Unrecorded m_unrecorded[kUnrecordedSlots];
+    mutable int m_unrecordedCount = 0;
     std::deque<std::string> m_fileAnswers;
     std::vector<FileDialogRecord> m_fileLog;
 };

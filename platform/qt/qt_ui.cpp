@@ -13,6 +13,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <sys/mman.h>
+
+#include <new>
+
 namespace wv {
 
 namespace {
@@ -41,8 +45,10 @@ std::string FromQ(const QString& s) { return s.toUtf8().toStdString(); }
 
 void InstallGuiWaitPump() { SetGuiWaitPump(&PumpQueuedCalls); }
 
-int ShowQtMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
-                     MbButtons buttons, MbIcon icon, const QWidget* beside) {
+namespace {
+
+int ShowBox(QWidget* owner, const std::string& text, const std::string& caption, MbButtons buttons, MbIcon icon,
+            const QWidget* beside) {
     QMessageBox::StandardButtons set = QMessageBox::Ok;
     switch (buttons) {
     case MbButtons::Ok: set = QMessageBox::Ok; break;
@@ -67,7 +73,21 @@ int ShowQtMessageBox(QWidget* owner, const std::string& text, const std::string&
     default:
         // Closed from the title bar: a box with OK only was acknowledged, any other
         // question was declined.
-        return buttons == MbButtons::Ok ? IDOK : IDCANCEL;
+        return DeclinedAnswer(buttons);
+    }
+}
+
+}  // namespace
+
+int ShowQtMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
+                     MbButtons buttons, MbIcon icon, const QWidget* beside) {
+    // A box needs memory of its own (its widgets, the texts in Qt's encoding). Without it
+    // the text still reaches standard error, and a question counts as declined.
+    try {
+        return ShowBox(owner, text, caption, buttons, icon, beside);
+    } catch (const std::bad_alloc&) {
+        WriteToStandardError(text, caption);
+        return DeclinedAnswer(buttons);
     }
 }
 
@@ -98,10 +118,44 @@ void RunOnGuiThread(const std::function<void()>& fn) {
     CallOnGui<int>([&fn] { fn(); return 0; }, 0);
 }
 
+namespace {
+
+// What a box takes at most, with room to spare: its widgets, a backing store of a few
+// hundred kilobytes, the events of its loop. Mapped, not touched: it holds address space
+// and commit charge, not pages, and goes back to the system whole.
+constexpr std::size_t kBoxReserve = std::size_t{8} << 20;
+
+void* TakeReserve() {
+    void* p = ::mmap(nullptr, kBoxReserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+void GiveBack(void* reserve) {
+    if (reserve) ::munmap(reserve, kBoxReserve);
+}
+
+}  // namespace
+
+QtUi::QtUi() : m_reserve(TakeReserve()) {}
+
+QtUi::~QtUi() { GiveBack(m_reserve.exchange(nullptr)); }
+
 int QtUi::MessageBox(const std::string& text, const std::string& caption, MbButtons buttons,
                      MbIcon icon) {
-    return CallOnGui<int>([&] { return ShowQtMessageBox(m_owner.data(), text, caption, buttons, icon); },
-                          DefaultAnswer(buttons));
+    // The box gets the memory kept back for it; the next one gets it back where it can.
+    GiveBack(m_reserve.exchange(nullptr));
+    struct Again {
+        std::atomic<void*>& reserve;
+        ~Again() { GiveBack(reserve.exchange(TakeReserve())); }
+    } again{m_reserve};
+    try {
+        return CallOnGui<int>([&] { return ShowQtMessageBox(m_owner.data(), text, caption, buttons, icon); },
+                              DefaultAnswer(buttons));
+    } catch (const std::bad_alloc&) {
+        // No memory to carry the call to the GUI thread.
+        WriteToStandardError(text, caption);
+        return DeclinedAnswer(buttons);
+    }
 }
 
 bool QtUi::FileDialog(const FileDialogOptions& fileDialog, std::string& path) {

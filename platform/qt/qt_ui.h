@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 
 namespace wv {
@@ -29,8 +30,18 @@ void ShowInformationPopup(QWidget* view, const QString& text, QPoint at);
 // "*.[Tt][Ii][Kk]".
 QString CaseBlindPattern(const QString& pattern);
 
+// A box needs memory of its own (its widgets, their backing store, the texts in Qt's
+// encoding), and where the address space is full Qt cannot show one. The service keeps
+// memory back for it: let go just before a box opens and taken again after, it is what a
+// refusal for want of memory shows its box with. Where even that is not enough the text
+// goes to standard error, and a question counts as declined.
 class QtUi : public UiService {
 public:
+    QtUi();
+    ~QtUi() override;
+    QtUi(const QtUi&) = delete;
+    QtUi& operator=(const QtUi&) = delete;
+
     // The window the engine's questions belong to (the main frame); none: no owner.
     void SetOwnerWindow(QWidget* owner) { m_owner = owner; }
     QWidget* OwnerWindow() const { return m_owner.data(); }
@@ -43,6 +54,7 @@ public:
 
 private:
     QPointer<QWidget> m_owner;
+    std::atomic<void*> m_reserve;  // the memory kept back for the next box
 };
 
 // Runs `fn` on the GUI thread and waits for it (directly when already there).

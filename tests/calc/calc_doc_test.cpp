@@ -303,9 +303,10 @@ TEST_F(CalcDocTest, DepthCommandWeighsTheTriangulationAndTheWorkersBesideTheGrid
 }
 
 // Memory that runs out at any allocation of the command, on the caller's thread or a
-// worker's, refuses it with the memory message and leaves the document as it was: the old
-// mesh and what hangs on it (results, triangulation, labels), the batch marker and input,
-// the modified flag. A worker that cannot start leaves its share to the others.
+// worker's, the C library's included, and also memory that does not come back, refuses it
+// with the memory message and leaves the document as it was: the old mesh and what hangs
+// on it (results, triangulation, labels), the batch marker and input, the modified flag.
+// A worker that cannot start leaves its share to the others.
 TEST_F(CalcDocTest, DepthCommandOutOfMemoryAnywhereLeavesTheDocumentAsItWas) {
     const Area a = SlopeArea();
     test::Chain({MPt(a, -30, 25, 1), MPt(a, 20, 25, 1)}, kLineTerrain);  // a block left as sea
@@ -331,8 +332,8 @@ TEST_F(CalcDocTest, DepthCommandOutOfMemoryAnywhereLeavesTheDocumentAsItWas) {
         return refused && roadtest::Fingerprint(doc, view) == before ? roadtest::Outcome::Refused
                                                                     : roadtest::Outcome::Wrong;
     });
-    EXPECT_TRUE(tally.faults.empty()) << tally.Summary();
-    EXPECT_GT(tally.refused, 100) << tally.Summary();
+    EXPECT_TRUE(tally.Faultless()) << tally.Summary();
+    EXPECT_GT(tally.once.refused, 100) << tally.Summary();
 }
 
 TEST_F(CalcDocTest, DepthCommandAsksFirst) {

@@ -4,13 +4,18 @@
 #include "calc/result_loader.h"
 #include "calcdoc/calc_data_writer.h"
 #include "calcdoc/calcdoc_messages.h"
+#include "calcdoc/wave_calc_command.h"
 #include "calcdoc_test_util.h"
+#include "platform/atomic_file.h"
 #include "core/messages.h"
 #include "core/tik_inf.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
 #include "support/lock_holder.h"
+
+#include <cerrno>
+#include <filesystem>
 
 namespace wv {
 namespace {
@@ -171,6 +176,71 @@ TEST_F(CalcDataWriterTest, InputOfARunningCalculationIsKept) {
     ASSERT_TRUE(other.Held());
     EXPECT_EQ(WriteCalcData(doc, view, frame, 0), 0);
     EXPECT_TRUE(FileExists(Path("CAL")));
+}
+
+// Memory that runs out at any allocation of the batch-data command, or of the calculate
+// command up to its start question (declined here), writes the solver input whole or not
+// at all: the old .CAL, .DEC and document with the memory message, or the new input with
+// the document saved (or a save that says it found no memory). "CALC.DAT" stays as it
+// was and no run starts.
+TEST_F(CalcDataWriterTest, MemoryThatRunsOutWritesTheInputWholeOrNotAtAll) {
+    doc.m_info.m_dDirAngle = 100.0;
+    ASSERT_EQ(WriteCalcData(doc, view, frame, 0), 0);  // an earlier run's input
+    doc.m_info.m_dDirAngle = 190.0;
+    doc.SetModifiedFlag(true);
+    auto files = [&] {
+        std::string s;
+        for (const char* ext : {"CAL", "DEC", "TYD", "DPT"}) s += ReadAll(Path(ext)) + "|";
+        return s;
+    };
+    const std::string old = files();
+    const std::string oldPair = ReadAll(Path("TYD")) + "|" + ReadAll(Path("DPT")) + "|";
+    const std::string calcDat = ReadAll(StartFolderFile("CALC.DAT"));
+    const std::string saveReason = std::string("(") + SystemErrorText(ENOMEM) + ")";
+    struct DecliningUi : ScriptedUi {
+        int MessageBox(const std::string& text, const std::string& caption, MbButtons b, MbIcon i) override {
+            const int answer = ScriptedUi::MessageBox(text, caption, b, i);
+            return text == docmsg::kWaveStartQuestion ? IDCANCEL : answer;
+        }
+    } declining;
+    ScopedUi scopedDeclining(&declining);
+    for (const int batch : {1, 0}) {
+        SCOPED_TRACE(batch);
+        const std::string dec = batch ? "tiny_code1_batch1.DEC" : "tiny_code1_batch0.DEC";
+        const std::string fresh = ReadAll(roadtest::Golden("tiny_code1.CAL")) + "|" + ReadAll(roadtest::Golden(dec)) + "|";
+        CWaveCalcSlot slot;
+        const roadtest::SweepTally tally = roadtest::SweepFailingAllocations([&](long n) {
+            const int result = roadtest::WithFailingAllocation(
+                n, [&] { return batch ? OnMakeContinuousData(doc, view, frame) : OnWaveCalc(doc, view, frame, slot); });
+            const std::vector<MessageRecord> said = declining.Messages();
+            const std::string last = said.empty() ? std::string() : said.back().text;
+            bool asked = false, saveRefused = false;
+            for (const MessageRecord& m : said) {
+                asked = asked || m.text == docmsg::kWaveStartQuestion;
+                saveRefused = saveRefused || m.text.ends_with(saveReason);
+            }
+            bool tidy = ReadAll(StartFolderFile("CALC.DAT")) == calcDat && !CCalThreads::IsAnyRunning();
+            for (const auto& e : std::filesystem::directory_iterator("."))
+                tidy = tidy && e.path().filename().string().find(".wvtmp-") == std::string::npos;
+            const std::string now = files();
+            if (!tidy) return roadtest::Outcome::Wrong;
+            const bool memory = last == docmsg::kNoMemoryForCalcData || last == docmsg::kNoMemoryForWaveCalc;
+            if (now == old)
+                return result == -1 && memory && doc.IsModified() && doc.m_nRunOrientation == 0
+                           ? roadtest::Outcome::Refused
+                           : roadtest::Outcome::Wrong;
+            // The input is in place: the document is saved with it, or a save said why not.
+            const bool saved = doc.IsModified() ? saveRefused && now == fresh + oldPair
+                                                 : now.starts_with(fresh) && now != fresh + oldPair;
+            if (!saved || doc.m_nRunOrientation != 1) return roadtest::Outcome::Wrong;
+            if (batch ? result == 1 && last == docmsg::kDecWritten : result == -1 && asked)
+                return roadtest::Outcome::Completed;
+            return result == -1 && last == docmsg::kNoMemoryForWaveCalc ? roadtest::Outcome::Refused
+                                                                        : roadtest::Outcome::Wrong;
+        });
+        EXPECT_TRUE(tally.Faultless()) << tally.Summary();
+        EXPECT_GT(tally.once.refused, 20) << tally.Summary();
+    }
 }
 
 }  // namespace

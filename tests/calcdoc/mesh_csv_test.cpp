@@ -355,13 +355,38 @@ TEST_F(MeshCsvTest, MissingLaterFileOfASplitSetLeavesItsColumnsLand) {
     EXPECT_NEAR(DepthAt(3, 249), 1.249 + 3, 1e-5);
 }
 
+// A file of the set that opens but cannot be read (a folder of its name) refuses the
+// input as one that cannot be opened, before anything changes: its rows are not taken for
+// land, nor its first line for a missing header.
+TEST_F(MeshCsvTest, AFileThatCannotBeReadRefusesTheInput) {
+    SetRampMesh(251, 4);
+    ui.PushAnswer(IDYES);
+    ASSERT_EQ(OnMeshFileOut(doc), 2);
+    doc.SetModifiedFlag(false);
+    const std::string before = roadtest::Fingerprint(doc, view);
+    for (int k : {2, 1}) {
+        SCOPED_TRACE(k);
+        DeleteFileSilently(M(k));
+        std::filesystem::create_directory(M(k));
+        ui.Clear();
+        EXPECT_EQ(OnMeshFileIn(view), -1);
+        ASSERT_EQ(MessageCount(), 1);
+        EXPECT_EQ(ui.Messages()[0].text, docmsg::kCannotOpenMeshFile);
+        EXPECT_EQ(roadtest::Fingerprint(doc, view), before);
+    }
+}
+
 // The old mesh stays until the new one stands: memory that runs out at any allocation of
-// the input leaves the document as it was, its area included, with the memory message.
+// the input (a file the C library finds no memory to open too), or does not come back,
+// leaves the document as it was, its area included, with the memory message; an input
+// that goes on reads the whole mesh.
 // And the measure weighs the triangulation: a 518-byte file of a 10000 x 10000 mesh is
 // refused at once under an address-space limit, where it used to end the program.
 TEST_F(MeshCsvTest, OutOfMemoryLeavesTheDocumentAsItWas) {
     SetRampMesh(4, 3);
     EXPECT_EQ(OnMeshFileOut(doc), 1);
+    ASSERT_EQ(OnMeshFileIn(view), 0);
+    const std::string read = roadtest::Fingerprint(doc, view);
     SetRampMesh(5, 5);
     roadtest::WriteAll(doc.SideFile("YNO"), "2\r\n");
     roadtest::WriteAll(doc.SideFile("DEC"), "\"\"\r\n");
@@ -371,14 +396,14 @@ TEST_F(MeshCsvTest, OutOfMemoryLeavesTheDocumentAsItWas) {
         ui.Clear();
         const int result = roadtest::WithFailingAllocation(n, [&] { return OnMeshFileIn(view); });
         if (result == 0)
-            return doc.m_calcArea.GetMeshCountX() == 4 ? roadtest::Outcome::Completed : roadtest::Outcome::Wrong;
+            return roadtest::Fingerprint(doc, view) == read ? roadtest::Outcome::Completed : roadtest::Outcome::Wrong;
         const bool refused = result == -1 && MessageCount() == 1 &&
                              ui.Messages()[0].text == docmsg::kMeshTooLargeForMemory && FileExists(doc.SideFile("DEC"));
         return refused && roadtest::Fingerprint(doc, view) == before ? roadtest::Outcome::Refused
                                                                     : roadtest::Outcome::Wrong;
     });
-    EXPECT_TRUE(tally.faults.empty()) << tally.Summary();
-    EXPECT_GT(tally.refused, 20) << tally.Summary();
+    EXPECT_TRUE(tally.Faultless()) << tally.Summary();
+    EXPECT_GT(tally.once.refused, 20) << tally.Summary();
 
     SetRampMesh(5, 5);
     doc.SetModifiedFlag(false);

@@ -7,6 +7,7 @@
 #include "calcdoc/mesh_csv.h"
 #include "calcdoc/wave_calc_command.h"
 #include "calcdoc_test_util.h"
+#include "core/tik_inf.h"
 #include "platform/atomic_file.h"
 #include "support/file_faults.h"
 
@@ -315,34 +316,52 @@ TEST_F(TydPairTest, AFailedSaveKeepsTheOldPair) {
     EXPECT_TRUE(Extra(Scratch(), {"P.TYD", "P.DPT", "Q.TYD", "Q.DPT", "CALC.DAT", "timecheck"}).empty());
 }
 
-// Memory that runs out at any allocation of a save keeps the old pair and gives the want
-// of memory as the reason, in the user's language; the document stays modified under its
-// own name. A save that goes on writes the new pair.
-TEST_F(TydPairTest, MemoryThatRunsOutInASaveKeepsTheOldPair) {
+// Memory that runs out at any allocation of a save, the calculation's pair or the
+// project's file, keeps the old files and gives the want of memory as the reason, in the
+// user's language; the document stays modified under its own name. A save that goes on
+// writes the new files.
+TEST_F(TydPairTest, MemoryThatRunsOutInASaveKeepsTheOldFiles) {
+    const std::vector<std::string> names{"P.TYD", "P.DPT", "Q.TYD", "Q.DPT", "P.TIK", "Q.TIK", "CALC.DAT", "timecheck"};
+    const std::string reason = std::string("ファイルに保存できません。\n(") + SystemErrorText(ENOMEM) + ")";
+    auto sweep = [&](CDocument& d, const std::string& path, const std::function<std::string()>& onDisk,
+                     const std::string& old, const std::string& fresh) {
+        const std::string own = d.GetPathName();
+        d.SetModifiedFlag(true);
+        return roadtest::SweepFailingAllocations([&](long n) {
+            ui.Clear();
+            const bool saved = roadtest::WithFailingAllocation(n, [&] { return d.OnSaveDocument(path); });
+            const bool tidy = Extra(Scratch(), names).empty();
+            if (saved) return tidy && onDisk() == fresh ? roadtest::Outcome::Completed : roadtest::Outcome::Wrong;
+            const std::string text = ui.Messages().empty() ? std::string() : ui.Messages()[0].text;
+            const bool refused = ui.Messages().size() == 1 && text.ends_with(reason);
+            return refused && tidy && onDisk() == old && d.IsModified() && d.GetPathName() == own
+                       ? roadtest::Outcome::Refused
+                       : roadtest::Outcome::Wrong;
+        });
+    };
+
     const std::string path = Scratch() + "P.TYD";
-    const PairBytes old = SavedCalc("P.TYD", kFine);
+    auto pair = [&] { return ReadAll(path) + "|" + ReadAll(Scratch() + "P.DPT"); };
+    SavedCalc("P.TYD", kFine);
+    const std::string oldPair = pair();
     CTydDoc doc;
     CTydViewData view(doc);
     MakeCalc(doc, view, "Q.TYD", kCoarse);
     ASSERT_TRUE(doc.OnSaveDocument(doc.GetPathName()));
     const PairBytes fresh = BytesOf(doc.GetPathName());
-    const std::string own = doc.GetPathName();
-    doc.SetModifiedFlag(true);
-    const std::string reason = std::string("\nファイルに保存できません。\n(") + SystemErrorText(ENOMEM) + ")";
-    const roadtest::SweepTally tally = roadtest::SweepFailingAllocations([&](long n) {
-        ui.Clear();
-        const bool saved = roadtest::WithFailingAllocation(n, [&] { return doc.OnSaveDocument(path); });
-        const bool tidy = Extra(Scratch(), {"P.TYD", "P.DPT", "Q.TYD", "Q.DPT", "CALC.DAT", "timecheck"}).empty();
-        if (saved) return tidy && BytesOf(path) == fresh ? roadtest::Outcome::Completed : roadtest::Outcome::Wrong;
-        const std::string text = ui.Messages().empty() ? std::string() : ui.Messages()[0].text;
-        const bool refused = ui.Messages().size() == 1 && text.size() > reason.size() &&
-                             text.compare(text.size() - reason.size(), reason.size(), reason) == 0;
-        return refused && tidy && BytesOf(path) == old && doc.IsModified() && doc.GetPathName() == own
-                   ? roadtest::Outcome::Refused
-                   : roadtest::Outcome::Wrong;
-    });
-    EXPECT_TRUE(tally.faults.empty()) << tally.Summary();
-    EXPECT_GT(tally.refused, 10) << tally.Summary();
+    const roadtest::SweepTally calc = sweep(doc, path, pair, oldPair, fresh.tyd + "|" + fresh.dpt);
+    EXPECT_TRUE(calc.Faultless()) << calc.Summary();
+    EXPECT_GT(calc.once.refused, 10) << calc.Summary();
+
+    const std::string tik = Scratch() + "P.TIK";
+    auto projectFile = [&] { return ReadAll(tik); };
+    ASSERT_TRUE(project.OnSaveDocument(tik));
+    const std::string oldTik = ReadAll(tik);
+    g_tikInf.m_dNorth += 1.0;
+    ASSERT_TRUE(project.OnSaveDocument(Scratch() + "Q.TIK"));
+    const roadtest::SweepTally tally = sweep(project, tik, projectFile, oldTik, ReadAll(Scratch() + "Q.TIK"));
+    EXPECT_TRUE(tally.Faultless()) << tally.Summary();
+    EXPECT_GT(tally.once.refused, 10) << tally.Summary();
 }
 
 }  // namespace

@@ -549,9 +549,10 @@ TEST_F(LoaderTest, BatchResultsAreLoadedAndTheMarkerGoesWithTheResultFile) {
     }
 }
 
-// Memory that runs out at any allocation of a load refuses it with the memory message and
-// leaves the document, its result file and its batch marker as they were, to be loaded
-// later. The fullest load: a batch's results over loaded ones, the result list open.
+// Memory that runs out at any allocation of a load (the C library's opening the result
+// file too), or does not come back, refuses it with the memory message and leaves the
+// document, its result file and its batch marker as they were, to be loaded later. The
+// fullest load: a batch's results over loaded ones, the result list open.
 TEST_F(LoaderTest, OutOfMemoryAnywhereLeavesTheDocumentAndItsFilesAsTheyWere) {
     view.m_bResultListOpen = 1;
     g_calcPoints.Add(5.0, 5.0);
@@ -575,8 +576,8 @@ TEST_F(LoaderTest, OutOfMemoryAnywhereLeavesTheDocumentAndItsFilesAsTheyWere) {
         return refused && roadtest::Fingerprint(doc, view) == before ? roadtest::Outcome::Refused
                                                                     : roadtest::Outcome::Wrong;
     });
-    EXPECT_TRUE(tally.faults.empty()) << tally.Summary();
-    EXPECT_GT(tally.refused, 20) << tally.Summary();
+    EXPECT_TRUE(tally.Faultless()) << tally.Summary();
+    EXPECT_GT(tally.once.refused, 20) << tally.Summary();
 }
 
 // A record the solver cannot have written: it writes ten fields, each a number of fixed
