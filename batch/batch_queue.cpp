@@ -9,11 +9,15 @@
 #include "platform/ui_service.h"
 
 #include <filesystem>
+#include <new>
 #include <utility>
 
 namespace wv {
 
 namespace {
+
+// Made at start: a refusal for want of memory needs none to be shown.
+const ReadyMessage kNoMemoryRefusal(batchmsg::kNoMemoryToStart, batchmsg::kCalcCaption);
 
 void Message(const std::string& text, const char* caption, MbIcon icon = MbIcon::None) {
     Ui().MessageBox(text, caption, MbButtons::Ok, icon);
@@ -134,7 +138,15 @@ void CBatchQueue::OnBatchStart() {
 bool CBatchQueue::FlagIsIdle(const std::string* runTitle, bool busyIsSilent, bool* busy) {
     if (busy) *busy = false;
     std::string running, why;
-    switch (runTitle ? m_claim.Take(*runTitle, &running, &why) : ReadBusyFlag(&running)) {
+    BusyFlag flag;
+    try {
+        flag = runTitle ? m_claim.Take(*runTitle, &running, &why) : ReadBusyFlag(&running);
+    } catch (const std::bad_alloc&) {
+        // Nothing of the run has started: the batch stays off, as for a busy flag.
+        kNoMemoryRefusal.Show();
+        return false;
+    }
+    switch (flag) {
         case BusyFlag::Idle: return true;
         case BusyFlag::Missing: Message(batchmsg::kCannotOpenCalcDat, batchmsg::kCalcCaption); return false;
         case BusyFlag::Unwritable:

@@ -11,7 +11,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <fcntl.h>
+#include <new>
 #include <thread>
+#include <unistd.h>
 
 namespace wv {
 
@@ -37,7 +40,11 @@ struct FlagFile {
 FlagFile ReadFlagFile(const std::string& path) {
     FlagFile flag;
     std::string text;
-    if (!ReadWholeFile(path, text, nullptr)) return flag;
+    if (!ReadWholeFile(path, text, nullptr)) {
+        // The C library's want of memory is no missing flag: the command refuses for it.
+        if (errno == ENOMEM) throw std::bad_alloc();
+        return flag;
+    }
 
     // The flag is read as a formatted integer: blanks and line ends before it are
     // skipped, a sign and digits make it.
@@ -133,14 +140,17 @@ BusyFlag RunClaim::Take(const std::string& title, std::string* runningTitle, std
     if (why) why->clear();
     if (m_taken) {
         if (title == m_title) return BusyFlag::Idle;
-        if (WriteBusyFlag(m_flagPath, title, why)) {
-            m_title = title;
+        // Made before the flag says so: once written, the claim must name it.
+        std::string next = title;
+        if (WriteBusyFlag(m_flagPath, next, why)) {
+            m_title.swap(next);
             return BusyFlag::Idle;
         }
         Release();
         return BusyFlag::Unwritable;
     }
-    const std::string flagPath = StartFolderFile("CALC.DAT");
+    std::string flagPath = StartFolderFile("CALC.DAT");
+    std::string ownTitle = title;
     auto lock = std::make_unique<FileLock>(StartFolderFile(kCalcDatLockName));
     // A holder that has just taken the lock writes its busy flag a moment later, and one
     // that resets a flag lets go a moment later: the refusal waits a little for the
@@ -170,17 +180,29 @@ BusyFlag RunClaim::Take(const std::string& title, std::string* runningTitle, std
     }
     // With the lock ours, whatever the flag said belongs to no run: it is written over.
     if (!WriteBusyFlag(flagPath, title, why)) return BusyFlag::Unwritable;
+    // Nothing from here on needs memory: a flag written busy always has its claim.
     m_lock = std::move(lock);
-    m_flagPath = flagPath;
-    m_title = title;
+    m_flagPath.swap(flagPath);
+    m_title.swap(ownTitle);
     m_taken = true;
     return BusyFlag::Idle;
 }
 
-void RunClaim::Release() {
+void RunClaim::Release() noexcept {
     if (!m_taken) return;
     m_taken = false;
-    if (ReadFlagFile(m_flagPath).state != FlagText::Idle) WriteIdleFlag(m_flagPath);
+    try {
+        if (ReadFlagFile(m_flagPath).state != FlagText::Idle) WriteIdleFlag(m_flagPath);
+    } catch (...) {
+        // No memory to replace the file: its first byte, the flag, turns to "0" in place.
+        // One byte written is all or nothing, and "0" with the title after it reads idle
+        // to every program, the Windows ones too.
+        const int fd = ::open(m_flagPath.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            (void)::pwrite(fd, "0", 1, 0);
+            ::close(fd);
+        }
+    }
     m_lock.reset();
 }
 

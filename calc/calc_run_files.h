@@ -65,7 +65,7 @@ public:
     bool IsTaken() const { return m_taken; }
     // Lets go; the flag is written idle first where no run did so (a claim given up
     // before its run, a run that could not write it).
-    void Release();
+    void Release() noexcept;
 
 private:
     std::unique_ptr<FileLock> m_lock;  // none where the lock cannot be used

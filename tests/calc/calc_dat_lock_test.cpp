@@ -5,11 +5,14 @@
 #include "calc/calc_run_files.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
+#include "support/alloc_faults.h"
 #include "support/lock_holder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace wv {
@@ -183,6 +186,29 @@ TEST_F(CalcDatLock, WithoutAUsableLockTheFlagsTextDecides) {
         EXPECT_EQ(title, "BAY");
     }
     EXPECT_EQ(Text(flag), "0\r\n");
+}
+
+
+// A claim given up when no memory is left (a command's refusal for want of it) cannot
+// replace the flag file: its flag still goes idle, in place, and the lock is let go.
+TEST_F(CalcDatLock, AClaimLetGoWithNoMemoryLeftLeavesTheFlagIdle) {
+    const std::string flag = folder + "CALC.DAT";
+    const std::string lock = folder + "CALC.DAT.lock";
+    ASSERT_TRUE(AtomicWriteFile(flag, std::string("0\r\n"), nullptr));
+    EXPECT_EXIT(
+        {
+            auto claim = std::make_unique<RunClaim>();
+            if (claim->Take("BAY", nullptr, nullptr) != BusyFlag::Idle) std::_Exit(2);
+            allocfaults::Arm(1, allocfaults::Mode::FromThereOn);
+            claim.reset();
+            const bool fired = allocfaults::Fired();
+            allocfaults::Disarm();
+            std::_Exit(fired ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(Text(flag), "0\r\nBAY\r\n");
+    EXPECT_EQ(ReadBusyFlag(nullptr), BusyFlag::Idle);
+    EXPECT_FALSE(FileLock::IsHeld(lock));
 }
 
 }  // namespace
