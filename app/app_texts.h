@@ -42,6 +42,8 @@ inline constexpr char kTydPattern[] = "*.TYD";
 inline constexpr char kCannotCreate[] = "ファイルを作成できません。";
 inline constexpr char kNewProjectTitle[] = "ﾌﾟﾛｼﾞｪｸﾄの新規作成";
 inline constexpr char kPrintSetupCaption[] = "ﾌﾟﾘﾝﾀの設定";
+// The toolbar's name, as its item in the View menu calls it (a floating toolbar's title).
+inline constexpr char kToolBarTitle[] = "ツール バー";
 // Ending the program while its own solver run goes on.
 inline constexpr char kCannotEndWhileRunning[] =
     "計算中のため終了できません。\n計算が終わるか中断されてから閉じてください。";

@@ -40,6 +40,8 @@ inline constexpr char kMenuZoomAll[] = "全体";
 inline constexpr char kMenuLowTide[] = "低潮線";
 inline constexpr char kMenuToolBar[] = "ﾂｰﾙ ﾊﾞｰ(&T)";
 inline constexpr char kMenuStatusBar[] = "ｽﾃｰﾀｽ ﾊﾞｰ(&S)";
+// The toolbar's name, as its item in the View menu calls it (a floating toolbar's title).
+inline constexpr char kToolBarTitle[] = "ﾂｰﾙ ﾊﾞｰ";
 inline constexpr char kMenuSettings[] = "設定(&S)";
 inline constexpr char kMenuSetArea[] = "領域設定";
 inline constexpr char kMenuHelp[] = "ﾍﾙﾌﾟ(&H)";

@@ -138,7 +138,9 @@ QAction* MainWindow::Action(int id) {
 }
 
 void MainWindow::BuildToolBar() {
-    m_toolBar = addToolBar(QStringLiteral("toolbar"));
+    m_toolBar = addToolBar(QString::fromUtf8(apptext::kToolBarTitle));
+    // The bars had no menu of their own; the View menu shows and hides them.
+    m_toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
     m_toolBar->setObjectName(QStringLiteral("toolBar128"));
     m_toolBar->setIconSize(QSize(16, 15));
     if (const std::vector<int>* buttons = Commands().FindToolbar(ids::IDR_MAINFRAME))

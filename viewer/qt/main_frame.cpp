@@ -168,7 +168,9 @@ void CMainFrame::BuildMenusAndBars()
     zoomAll->setIcon(DrawnIcon(ID_ZOOM_ALL));
     view->addSeparator();
 
-    m_toolBar = addToolBar("Toolbar");
+    m_toolBar = addToolBar(QString::fromUtf8(viewer_text::kToolBarTitle));
+    // The bars had no menu of their own; the View menu shows and hides them.
+    m_toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
     m_toolBar->setObjectName("toolbar128");
     m_toolBar->setIconSize(QSize(16, 16));
     // The bars' items follow the bars: they are checked anew whenever the menu opens.
