@@ -26,6 +26,8 @@
 #include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QWindow>
+#include <QDeadlineTimer>
+#include <QCursor>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -50,6 +53,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 namespace wv::gui {
 
@@ -75,11 +79,11 @@ void ScriptWhenShown(QWidget& window, std::unique_ptr<ModalAnswerer>& modals,
     modals->Start();
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&modals] { modals.reset(); });
     QTimer::singleShot(0, qApp, [&window, &modals, script = std::move(script)] {
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, kHangMs));
         script(*modals);
         if (window.isVisible()) {
             window.close();
-            if (!WaitFor([&] { return !window.isVisible(); }, 20000)) QCoreApplication::exit(1);
+            if (!WaitFor([&] { return !window.isVisible(); })) QCoreApplication::exit(1);
         }
     });
 }
@@ -90,14 +94,22 @@ void Pump(int ms) { QTest::qWait(ms); }
 
 namespace {
 
+void SyncWithServer();
+
 // A click or a key reaches a window the window manager has made active: the window a
 // user clicks in becomes the active one (click to focus).
 void EnsureActive(QWidget* widget) {
     QWidget* top = widget ? widget->window() : nullptr;
     if (!top || qobject_cast<QMenu*>(top) || QApplication::activeWindow() == top) return;
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != top) return;
+    // Asked for once the window is on the screen. The X server (a request older than the
+    // last change of the focus) or a window manager may refuse: the click or key then
+    // comes as it would to a user's window left inactive.
+    if (!QTest::qWaitForWindowExposed(top, kHangMs)) return;
     top->activateWindow();
-    (void)QTest::qWaitForWindowActive(top, 2000);
+    SyncWithServer();
+    if (!XHasFocus(top) || !QTest::qWaitForWindowActive(top, kHangMs))
+        std::fprintf(stderr, "window \"%s\" was not made active\n", qPrintable(top->windowTitle()));
 }
 
 // A command chosen by a click or a key runs from the event loop once that event is over
@@ -138,9 +150,10 @@ QMenu* OpenMenu(QMenuBar* bar, const QString& title) {
     QMenu* menu = a->menu();
     const QPoint at = bar->actionGeometry(a).center();
     EnsureActive(bar);
-    QTest::mouseMove(bar, at);
+    MovePointer(bar, at);
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at);
-    if (!WaitFor([menu] { return menu->isVisible(); }, 3000)) {
+    // A modal window that comes meanwhile (a run's end message) closes menus.
+    if (!WaitFor([menu] { return menu->isVisible() || QApplication::activeModalWidget(); }) || !menu->isVisible()) {
         std::fprintf(stderr, "menu %s did not open: %d actions, title at %d,%d %dx%d, popup %s\n", qPrintable(title),
                      int(menu->actions().size()), bar->actionGeometry(a).x(), bar->actionGeometry(a).y(),
                      bar->actionGeometry(a).width(), bar->actionGeometry(a).height(),
@@ -153,7 +166,7 @@ QMenu* OpenMenu(QMenuBar* bar, const QString& title) {
 bool EscapeMenu(QMenu* menu) {
     if (!menu || !menu->isVisible()) return true;
     QTest::keyClick(menu, Qt::Key_Escape);
-    return WaitFor([menu] { return !menu->isVisible(); }, 3000);
+    return WaitFor([menu] { return !menu->isVisible(); });
 }
 
 QAction* FindItem(QMenu* menu, const QString& text) {
@@ -169,12 +182,13 @@ QMenu* OpenSubmenu(QMenu* menu, QAction* submenu) {
     if (!menu || !submenu || !submenu->menu()) return nullptr;
     QMenu* sub = submenu->menu();
     const QPoint at = menu->actionGeometry(submenu).center();
-    QTest::mouseMove(menu, at);
+    MovePointer(menu, at);
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
-    if (!WaitFor([sub] { return sub->isVisible(); }, 3000)) {
+    QPointer<QMenu> parent(menu);
+    if (!WaitFor([sub, parent] { return sub->isVisible() || !parent || !parent->isVisible(); }) || !sub->isVisible()) {
         std::fprintf(stderr, "submenu %s did not open; active popup %s, current %s\n", qPrintable(submenu->text()),
                      QApplication::activePopupWidget() ? qPrintable(QApplication::activePopupWidget()->objectName()) : "none",
-                     menu->activeAction() ? qPrintable(menu->activeAction()->text()) : "none");
+                     parent && parent->activeAction() ? qPrintable(parent->activeAction()->text()) : "none");
         Shot(QStringLiteral("debug-submenu"));
         return nullptr;
     }
@@ -183,7 +197,7 @@ QMenu* OpenSubmenu(QMenu* menu, QAction* submenu) {
 
 void ClickItem(QMenu* menu, QAction* item) {
     const QPoint at = menu->actionGeometry(item).center();
-    QTest::mouseMove(menu, at);
+    MovePointer(menu, at);
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
     RunChosenCommands();
 }
@@ -297,14 +311,14 @@ void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
 
 void Click(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
     EnsureActive(widget);
-    QTest::mouseMove(widget, at);
+    MovePointer(widget, at);
     QTest::mouseClick(widget, button, modifiers, at);
     RunChosenCommands();
 }
 
 void DoubleClick(QWidget* widget, QPoint at) {
     EnsureActive(widget);
-    QTest::mouseMove(widget, at);
+    MovePointer(widget, at);
     QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, at);
 }
 
@@ -314,11 +328,12 @@ void Drag(QWidget* widget, QPoint from, QPoint to, int steps) {
     // gets each point in its own coordinates of that moment.
     const QPoint start = widget->mapToGlobal(from);
     const QPoint end = widget->mapToGlobal(to);
-    QTest::mouseMove(widget, from);
+    MovePointer(widget, from);
     QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
     for (int i = 1; i <= steps; ++i) {
         QTest::mouseMove(widget, widget->mapFromGlobal(start + (end - start) * i / steps));
-        QTest::qWait(5);
+        // What the program does on each step (a repaint, a split bar's move) before the next.
+        QCoreApplication::processEvents();
     }
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, widget->mapFromGlobal(end));
 }
@@ -360,32 +375,22 @@ void ClickTitleBarButton(QMdiSubWindow* sub, int subControl) {
     EnsureActive(sub);
     if (sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub) {
         const QPoint title(opt.rect.center().x() / 2, opt.rect.center().y());
-        QTest::mouseMove(sub, title);
-        QTest::qWait(30);
+        MovePointer(sub, title);
         QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, title);
-        QTest::qWait(30);
+        RunChosenCommands();
     }
     // The pointer moves onto the button in two steps, as a hand's motion comes: the title
-    // bar takes the first move to end its move mode and the next to see the button.
-    QTest::mouseMove(sub, r.center() - QPoint(2, 0));
-    QTest::qWait(20);
-    QTest::mouseMove(sub, r.center());
-    QTest::qWait(20);
+    // bar takes the first move to end its move mode and the next to see the button. The
+    // button takes a press only once the title bar has seen the pointer over it.
+    MovePointer(sub, r.center() - QPoint(2, 0));
+    MovePointer(sub, r.center());
     QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, r.center());
     RunChosenCommands();
 }
 
 void ClickCloseBox(QMdiSubWindow* sub) { ClickTitleBarButton(sub, QStyle::SC_TitleBarCloseButton); }
 
-void ClickMinimizeBox(QMdiSubWindow* sub) {
-    // On a busy machine the title bar can take the click before it sees the pointer over
-    // its button; the user clicks again.
-    QPointer<QMdiSubWindow> w(sub);
-    for (int attempt = 0; attempt < 3 && w && !w->isMinimized(); ++attempt) {
-        ClickTitleBarButton(w, QStyle::SC_TitleBarMinButton);
-        WaitFor([&] { return !w || w->isMinimized(); }, 500);
-    }
-}
+void ClickMinimizeBox(QMdiSubWindow* sub) { ClickTitleBarButton(sub, QStyle::SC_TitleBarMinButton); }
 
 QWidget* FocusTarget(QWidget* fallback) {
     QWidget* f = QApplication::focusWidget();
@@ -499,34 +504,35 @@ void ModalAnswerer::AnswerFileDialog(QWidget* w, const QString& path) {
         QMetaObject::invokeMethod(fd, "accept");
         return;
     }
-    // The name typed into the name field, as a user types it, then the accept button
-    // pressed. On a busy machine the dialog can finish reading its folder after the name
-    // was typed and change the field: the user then types again.
+    // Typing reaches a window once it has the focus: on a busy X server the dialog's
+    // activation can come after it shows.
     QPointer<QFileDialog> open(fd);
-    for (int attempt = 0; attempt < 3 && open && open->isVisible(); ++attempt) {
-        // Typing reaches a window once it has the focus: on a busy X server the dialog's
-        // activation can come after it shows.
-        if (!open->isActiveWindow()) {
-            open->activateWindow();
-            (void)QTest::qWaitForWindowActive(open, 2000);
-            if (!open || !open->isVisible()) return;
+    if (!open->isActiveWindow()) {
+        open->activateWindow();
+        (void)QTest::qWaitForWindowActive(open, kHangMs);
+    }
+    // The name typed into the name field, as a user types it, then the accept button
+    // pressed once the field holds the name and the button takes it. The dialog reads its
+    // folder in the background and can change the field when it is through: the user then
+    // types again. A completion list over the field closes with Escape, as a user closes it.
+    int presses = 0;
+    WaitFor([&] {
+        if (!open || !open->isVisible() || presses == 3) return true;
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            QTest::keyClick(popup, Qt::Key_Escape);
+            return false;
         }
         if (edit->text() != path) {
             edit->setFocus();
             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(edit, path);
+            return false;
         }
-        QTest::qWait(30);
-        if (!open || !open->isVisible()) return;
-        // The completion list over the field closes with Escape, as a user closes it.
-        if (QWidget* popup = QApplication::activePopupWidget()) {
-            QTest::keyClick(popup, Qt::Key_Escape);
-            QTest::qWait(20);
-        }
-        if (edit->text() != path || !accept->isEnabled()) continue;
+        if (!accept->isEnabled()) return false;
+        ++presses;
         QTest::mouseClick(accept, Qt::LeftButton, Qt::NoModifier, accept->rect().center());
-        WaitFor([&] { return !open || !open->isVisible(); }, 500);
-    }
+        return !open || !open->isVisible();
+    });
 }
 
 bool ModalAnswerer::HandsOff(const QWidget* w) {
@@ -692,6 +698,136 @@ bool WindowManagerRuns(const XConnection& x) {
     return runs;
 }
 
+// Waits for the next event on the connection (dropped: callers look at the server's state
+// afterwards) or the deadline; whether one came.
+bool WaitForEvent(const XConnection& x, QDeadlineTimer deadline) {
+    if (xcb_generic_event_t* e = xcb_poll_for_event(x.c)) {
+        std::free(e);
+        return true;
+    }
+    pollfd fd{xcb_get_file_descriptor(x.c), POLLIN, 0};
+    const qint64 ms = deadline.remainingTime();
+    if (::poll(&fd, 1, ms < 0 ? -1 : static_cast<int>(ms)) <= 0) return false;
+    if (xcb_generic_event_t* e = xcb_poll_for_event(x.c)) {
+        std::free(e);
+        return true;
+    }
+    return false;
+}
+
+// A round trip through the window manager: it answers a window's request for its frame's
+// extents (_NET_REQUEST_FRAME_EXTENTS) in turn, so once an answer is on the server,
+// everything the manager was asked before (a window to map, move or focus) is done. A
+// manager still starting up drops what it is sent: the request goes again until answered.
+bool WindowManagerRoundTrip(const XConnection& x, QDeadlineTimer deadline) {
+    const xcb_atom_t request = x.Atom("_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = x.Atom("_NET_FRAME_EXTENTS");
+    const xcb_window_t probe = xcb_generate_id(x.c);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(x.c, XCB_COPY_FROM_PARENT, probe, x.root->root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = probe;
+    ev.type = request;
+    bool answered = false;
+    while (!answered && !deadline.hasExpired() && !xcb_connection_has_error(x.c)) {
+        xcb_send_event(x.c, 0, x.root->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&ev));
+        xcb_flush(x.c);
+        const QDeadlineTimer again(std::min<qint64>(deadline.remainingTime(), 250));
+        while (!answered && !again.hasExpired()) {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(x.c)) {
+                if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                    const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+                    answered = answered || (p->window == probe && p->atom == extents);
+                }
+                std::free(e);
+            }
+            if (answered) break;
+            pollfd fd{xcb_get_file_descriptor(x.c), POLLIN, 0};
+            ::poll(&fd, 1, static_cast<int>(std::max<qint64>(again.remainingTime(), 0)));
+        }
+    }
+    xcb_destroy_window(x.c, probe);
+    xcb_flush(x.c);
+    if (!answered) std::fprintf(stderr, "the window manager did not answer within %d s\n", kHangMs / 1000);
+    return answered;
+}
+
+// A round trip on a connection: the server has handled every request sent on it before.
+void RoundTrip(xcb_connection_t* c) { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+
+// The deepest window under the pointer and the pointer's place on the screen.
+xcb_window_t WindowUnderPointer(const XConnection& x, QPoint* at) {
+    xcb_window_t target = x.root->root;
+    for (;;) {
+        xcb_query_pointer_reply_t* p = xcb_query_pointer_reply(x.c, xcb_query_pointer(x.c, target), nullptr);
+        if (!p) break;
+        if (target == x.root->root && at) *at = QPoint(p->root_x, p->root_y);
+        const xcb_window_t child = p->child;
+        std::free(p);
+        if (child == XCB_WINDOW_NONE) break;
+        target = child;
+    }
+    return target;
+}
+
+bool ProgramsWindow(xcb_window_t w) {
+    for (QWindow* win : QGuiApplication::allWindows())
+        if (win->handle() && static_cast<xcb_window_t>(win->winId()) == w) return true;
+    return false;
+}
+
+// The program's view of its shown top-level windows (where Qt has them) agrees with the
+// server's: it has had the server's last word on them.
+bool ProgramAgreesWithServer(const XConnection& x) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || !top->windowHandle() || !top->windowHandle()->handle()) continue;
+        const xcb_window_t w = static_cast<xcb_window_t>(top->winId());
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, w), nullptr);
+        xcb_translate_coordinates_reply_t* t =
+            xcb_translate_coordinates_reply(x.c, xcb_translate_coordinates(x.c, w, x.root->root, 0, 0), nullptr);
+        const QRect server = g && t ? QRect(t->dst_x, t->dst_y, g->width, g->height) : QRect();
+        std::free(g);
+        std::free(t);
+        if (server.isValid() && server != top->geometry()) return false;
+    }
+    return true;
+}
+
+QString TitleOf(const XConnection& x, xcb_window_t w);
+
+// What the server shows of the windows: each top-level one (a frame, when a window
+// manager runs) with its place and whether it is mapped, the program's titles, the focus.
+std::string ServerView(const XConnection& x) {
+    std::string view;
+    xcb_query_tree_reply_t* t = xcb_query_tree_reply(x.c, xcb_query_tree(x.c, x.root->root), nullptr);
+    if (t) {
+        const xcb_window_t* kids = xcb_query_tree_children(t);
+        for (int i = 0; i < xcb_query_tree_children_length(t); ++i) {
+            xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, kids[i]), nullptr);
+            xcb_get_window_attributes_reply_t* a =
+                xcb_get_window_attributes_reply(x.c, xcb_get_window_attributes(x.c, kids[i]), nullptr);
+            char line[96];
+            std::snprintf(line, sizeof line, "%x %d,%d %dx%d %d;", kids[i], g ? g->x : 0, g ? g->y : 0,
+                          g ? g->width : 0, g ? g->height : 0, a ? a->map_state : -1);
+            view += line;
+            std::free(g);
+            std::free(a);
+        }
+        std::free(t);
+    }
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowHandle() && top->windowHandle()->handle())
+            view += TitleOf(x, static_cast<xcb_window_t>(top->winId())).toStdString() + ";";
+    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr);
+    view += "focus " + std::to_string(f ? f->focus : 0);
+    std::free(f);
+    return view;
+}
+
 // Keycode of a keysym in the server's keyboard map (first column), 0 when unmapped.
 xcb_keycode_t KeycodeOf(const XConnection& x, uint32_t keysym) {
     const xcb_setup_t* setup = xcb_get_setup(x.c);
@@ -756,26 +892,146 @@ bool StartWindowManager(std::string* error) {
     }
     g_windowManager = pid;
     std::atexit(StopWindowManager);
-    // It runs once it has put its mark on the root window.
-    for (int i = 0; i < 250; ++i) {
+    // It has taken the screen once its mark is on the root window; it handles windows
+    // once it answers a request (it loads its theme and fonts in between, which takes
+    // seconds on a busy machine, and a window shown meanwhile would wait unframed).
+    QDeadlineTimer deadline(kHangMs);
+    XConnection x;
+    if (x) {
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(x.c, x.root->root, XCB_CW_EVENT_MASK, &events);
+        xcb_flush(x.c);
+    }
+    while (x && !deadline.hasExpired()) {
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) {
             g_windowManager = -1;
             if (error) *error = "openbox ended at once (scripts/install-deps.sh installs it, package openbox)";
             return false;
         }
-        {
-            XConnection x;
-            if (x && WindowManagerRuns(x)) return true;
+        if (WindowManagerRuns(x)) {
+            if (WindowManagerRoundTrip(x, deadline)) return true;
+            break;
         }
-        ::usleep(20000);
+        // Its mark comes as a property of the root window, which is watched.
+        WaitForEvent(x, QDeadlineTimer(std::min<qint64>(deadline.remainingTime(), 50)));
     }
-    if (error) *error = "openbox did not take the screen within 5 s";
+    if (error) *error = "openbox did not take the screen within " + std::to_string(kHangMs / 1000) + " s";
     return false;
 #else
     if (error) *error = "built without xcb";
     return false;
 #endif
+}
+
+namespace {
+
+// Where the program last had the pointer from the X server (a motion, or an entry into
+// one of its windows), in screen coordinates. Lives with the application object.
+class PointerWatch : public QObject {
+public:
+    static PointerWatch& Of() {
+        static QPointer<PointerWatch> watch;
+        if (!watch) {
+            watch = new PointerWatch(qApp);
+            qApp->installEventFilter(watch);
+        }
+        return *watch;
+    }
+    std::optional<QPoint> seen;
+
+private:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->spontaneous() && (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter))
+            seen = static_cast<QSinglePointEvent*>(e)->globalPosition().toPoint();
+        return false;
+    }
+};
+
+// Whether a modal window keeps the pointer's motion at `at` from the program.
+bool BlockedByModal(QPoint at) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || QApplication::activePopupWidget()) return false;
+    for (QWidget* w = QApplication::widgetAt(at); w; w = w->parentWidget())
+        if (w == modal) return false;
+    return true;
+}
+
+// Whether the program hears the pointer where the server has it now: over one of its
+// windows that no modal window blocks, or anywhere while one of its popups holds it.
+bool ProgramHearsPointer(QPoint* at) {
+#ifdef WAVORA_GUI_HAVE_XCB
+    XConnection x;
+    if (!x) return false;
+    const xcb_window_t under = WindowUnderPointer(x, at);
+    if (QApplication::activePopupWidget()) return true;
+    return ProgramsWindow(under) && !BlockedByModal(*at);
+#else
+    (void)at;
+    return false;
+#endif
+}
+
+}  // namespace
+
+void MovePointer(QWidget* widget, QPoint at) {
+    PointerWatch& watch = PointerWatch::Of();
+    const QPoint target = widget->mapToGlobal(at);
+    // A warp to where the pointer is already makes no motion: from a pixel beside it then.
+    if (QCursor::pos() == target) {
+        if (watch.seen == target) return;
+        QCursor::setPos(target + QPoint(1, 0));
+    }
+    QCursor::setPos(target);
+    QPoint there;
+    if (!ProgramHearsPointer(&there)) return;
+    // A modal window that comes meanwhile (a run's end message) takes the motion away.
+    if (!WaitFor([&] { return watch.seen == there || BlockedByModal(there); }))
+        std::fprintf(stderr, "the pointer's motion to %d,%d did not come\n", there.x(), there.y());
+}
+
+namespace {
+
+// The program's requests through the X server, and the window manager's answers to them
+// (when one runs) on the server.
+void SyncWithServer() {
+#ifdef WAVORA_GUI_HAVE_XCB
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    XConnection x;
+    if (!x11 || !x) return;
+    RoundTrip(x11->connection());
+    if (WindowManagerRuns(x)) WindowManagerRoundTrip(x, QDeadlineTimer(kHangMs));
+#endif
+}
+
+}  // namespace
+
+void SettleWindows() {
+#ifdef WAVORA_GUI_HAVE_XCB
+    XConnection x;
+    const QDeadlineTimer deadline(kHangMs);
+    std::string last;
+    while (x) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        SyncWithServer();
+        if (!WaitFor([&] { return ProgramAgreesWithServer(x); }, static_cast<int>(deadline.remainingTime())))
+            std::fprintf(stderr, "the program's windows do not lie where the X server has them\n");
+        std::string now = ServerView(x);
+        if (now == last || deadline.hasExpired()) return;
+        last = std::move(now);
+    }
+    QCoreApplication::processEvents();
+#else
+    QCoreApplication::processEvents();
+#endif
+}
+
+bool WaitForShown(QWidget* topLevel) {
+    if (!topLevel || !QTest::qWaitForWindowExposed(topLevel, kHangMs)) return false;
+    SettleWindows();
+    return topLevel->isVisible();
 }
 
 QRect XFrameGeometry(const QWidget* topLevel) {
@@ -971,7 +1227,8 @@ QString Shot(const QString& name) {
     const char* dir = std::getenv("WAVORA_GUI_SHOTS");
     if (!dir || !*dir) return QString();
     QDir().mkpath(QString::fromLocal8Bit(dir));
-    QTest::qWait(150);  // the last repaints
+    // The last repaints, and the window manager's frames, on the server.
+    SettleWindows();
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return QString();
     const QString path = QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png"));

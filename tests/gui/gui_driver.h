@@ -36,9 +36,15 @@ class QWidget;
 
 namespace wv::gui {
 
+// How long a wait may go on before it counts as a hang. A wait ends as soon as what it
+// waits for is there, so the bound can be generous: a machine with every core busy can
+// take seconds to show, frame or focus a window.
+constexpr int kHangMs = 60000;
+
 // Processes events until `done` holds or `ms` have passed; whether it held.
-bool WaitFor(const std::function<bool()>& done, int ms = 5000);
-// Lets the event loop run for `ms`.
+bool WaitFor(const std::function<bool()>& done, int ms = kHangMs);
+// Lets the event loop run for `ms`. Not a wait for anything: what a test needs it waits
+// for with WaitFor (or SettleWindows for the X server's and the window manager's last word).
 void Pump(int ms = 20);
 
 // ---- menus ----
@@ -93,6 +99,10 @@ void TypeInto(QWidget* dialog, int id, const QString& text);
 void ClickTitleBarButton(QMdiSubWindow* sub, int subControl);
 void ClickCloseBox(QMdiSubWindow* sub);
 void ClickMinimizeBox(QMdiSubWindow* sub);
+// The pointer moved onto `at` of `widget` on the X server, as a hand moves the mouse;
+// returns once the program has had the motion (a window lying over the place gets it, as
+// it would a hand's), so that what the widget does on hover is done before the next step.
+void MovePointer(QWidget* widget, QPoint at);
 // Where the keyboard goes: the focus widget, else `fallback`.
 QWidget* FocusTarget(QWidget* fallback);
 // The window manager's close request (WM_DELETE_WINDOW) sent to a top-level window, as a
@@ -195,9 +205,18 @@ void ScriptWhenShown(QWidget& window, std::unique_ptr<ModalAnswerer>& modals,
 
 // Starts a window manager (openbox) on the test's display, as a user's desktop has one:
 // frames with title bars, its own placement of new windows, the focus given to them.
-// Call before the program makes its application object. False, with the reason in
-// `error`, when none could be started.
+// Call before the program makes its application object. Returns once the manager handles
+// requests (a window shown from then on is framed and placed by it). False, with the
+// reason in `error`, when none could be started.
 bool StartWindowManager(std::string* error = nullptr);
+// The last word on the windows, before reading them from the X server: the program's
+// pending events handled, its requests through the X server, the window manager's
+// answers to them (frames placed, windows moved or refused) in, and the program's view of
+// its windows agreeing with the server's; round after round until one changes nothing.
+void SettleWindows();
+// Waits until a top-level window is on the screen (mapped; framed and placed when a window
+// manager runs) and has had the last word on its place (SettleWindows); whether it came.
+bool WaitForShown(QWidget* topLevel);
 // Where a top-level window lies on the screen as the X server has it: its outermost
 // window (the window manager's frame, title bar included, when one runs), in root
 // coordinates. Empty when it is not on the server.

@@ -125,14 +125,14 @@ TEST(ReliefscopeGui, OpenZoomAreaOutputsRecentAboutAndExit) {
                        1);
         ASSERT_EQ(Choose(f.menuBar(), {file, U(viewer_text::kMenuAreaOutput), U(viewer_text::kMenuOutputQsona)}),
                   ChooseResult::Chosen);
-        ASSERT_TRUE(WaitFor([&] { return fs::exists(qsona); }, 10000));
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(qsona); }));
         const std::size_t before = modals.Log().size();
         modals.On({[](QWidget* w) { return w->inherits("QFileDialog"); },
                    [q = QString::fromStdString(dxf)](QWidget* d) { ModalAnswerer::AnswerFileDialog(d, q); }, 1,
                    "the DXF file"});
         ASSERT_EQ(Choose(f.menuBar(), {file, U(viewer_text::kMenuAreaOutput), U(viewer_text::kMenuOutputDxf)}),
                   ChooseResult::Chosen);
-        ASSERT_TRUE(WaitFor([&] { return fs::exists(dxf); }, 20000)) << modals.LogLines(before).join('\n').toStdString();
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(dxf); })) << modals.LogLines(before).join('\n').toStdString();
         std::string bytes;
         ASSERT_TRUE(ReadWholeFile(dxf, bytes, nullptr));
         EXPECT_NE(bytes.find("POLYLINE"), std::string::npos) << "3D polylines";

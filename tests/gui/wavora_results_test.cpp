@@ -194,7 +194,7 @@ TEST(WavoraResults, ListFollowsConditionsRunResultsAndTheProjectWindow) {
             WaitBoxWatch watch(r.Ui());
             ScopedUi watching(&watch);
             ASSERT_TRUE(r.Choose({QStringLiteral("ｺﾝﾀｰ(&K)"), QStringLiteral("ｺﾝﾀｰ発生")}));
-            ASSERT_TRUE(WaitFor([&] { return view.Doc().m_info.m_nCalcState == 3; }, 30000));
+            ASSERT_TRUE(WaitFor([&] { return view.Doc().m_info.m_nCalcState == 3; }));
             Pump(100);
             EXPECT_GT(watch.Shows(), 0) << "the wait box while the results are read";
             int loadedMessages = 0;
@@ -210,7 +210,7 @@ TEST(WavoraResults, ListFollowsConditionsRunResultsAndTheProjectWindow) {
 
         // The project window comes to the front: the list goes.
         r.Activate(r.WindowOf("BAY.TIK"));
-        EXPECT_TRUE(WaitFor([] { return ResultList() == nullptr; }, 2000))
+        EXPECT_TRUE(WaitFor([] { return ResultList() == nullptr; }))
             << "activating the project view closes the list";
         EXPECT_EQ(r.Inconsistency(), "");
     });
@@ -234,7 +234,7 @@ TEST(WavoraFigure, PrintedFigureCarriesTheVersionText) {
         const std::string pdf = r.Start() + "/BAY1.pdf";
         r.Ui().AnswerFile("印刷", [pdf](const FileDialogOptions&) { return pdf; });
         ASSERT_TRUE(r.Choose({QStringLiteral("ファイル(&F)"), QStringLiteral("直接印刷")}));
-        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(pdf); }, 20000));
+        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(pdf); }));
         std::string plot;
         ASSERT_TRUE(ReadWholeFile(r.Start() + "/pdata000.plt", plot, nullptr));
         EXPECT_NE(plot.find("[BAY1]"), std::string::npos) << "the file label";

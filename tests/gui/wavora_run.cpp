@@ -89,7 +89,7 @@ void WavoraRun::CloseTree() {
     if (!tree || !tree->isVisible()) return;
     for (QPushButton* b : tree->findChildren<QPushButton*>())
         if (b->text() == QStringLiteral("閉じる")) ClickButton(b);
-    WaitFor([tree] { return !tree->isVisible(); }, 2000);
+    WaitFor([tree] { return !tree->isVisible(); });
 }
 
 QMdiSubWindow* WavoraRun::OpenFromTree(const std::string& name) {
@@ -140,7 +140,7 @@ void WavoraRun::Activate(QMdiSubWindow* sub) {
     // The title bar, left of its text: a click there activates the window.
     const int h = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
     Click(sub, QPoint(sub->width() / 2, h / 2 + 2));
-    WaitFor([this, sub] { return Window()->MdiArea()->activeSubWindow() == sub; }, 2000);
+    WaitFor([this, sub] { return Window()->MdiArea()->activeSubWindow() == sub; });
 }
 
 CTydFrame* WavoraRun::FrameOf(QMdiSubWindow* sub) const { return sub ? dynamic_cast<CTydFrame*>(sub->widget()) : nullptr; }
@@ -236,7 +236,7 @@ void WavoraRun::Attach(CWavoraApp& app, QtAppHost& host, const WavoraOptions& op
     if (MainWindow* w = Window()) {
         w->move(0, 0);
         // Nothing more: the window takes the keyboard itself when it shows.
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w, kHangMs));
     }
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [this] { Detach(); });
 }
@@ -247,7 +247,7 @@ void WavoraRun::EndIfRunning() {
     m_ui.Answer("への変更を保存しますか", IDNO);
     m_modals->OnBox(QStringLiteral("への変更を保存しますか"), QMessageBox::No);
     Window()->close();
-    if (!WaitFor([this] { return !Running(); }, 20000)) {
+    if (!WaitFor([this] { return !Running(); })) {
         ADD_FAILURE() << "the program did not end when its window was closed";
         QCoreApplication::exit(1);
     }

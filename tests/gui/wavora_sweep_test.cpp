@@ -413,7 +413,7 @@ TEST(WavoraSweep, CommandsWhileARunGoesOn) {
                 }
                 WaitFor([&] { return !AnyRunGoingOn(r); }, 60000);
                 ASSERT_TRUE(r.Choose({c, QStringLiteral("計算")}));
-                WaitFor(solverWindow, 5000);
+                WaitFor([&] { return solverWindow() || !AnyRunGoingOn(r); });
                 std::fprintf(stderr, "== during the run: %s\n", qPrintable(PathText(path)));
                 chosen = Choose(r.Bar(), path);
                 if (chosen != ChooseResult::Chosen && v->Controller()->CalcSlot().GetExitCode() != CCalThreads::kStillActive) continue;
