@@ -79,7 +79,7 @@ void ScriptWhenShown(QWidget& window, std::unique_ptr<ModalAnswerer>& modals,
     modals->Start();
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&modals] { modals.reset(); });
     QTimer::singleShot(0, qApp, [&window, &modals, script = std::move(script)] {
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, kHangMs));
+        EXPECT_TRUE(WaitForShown(&window));
         script(*modals);
         if (window.isVisible()) {
             window.close();

@@ -195,8 +195,8 @@ void PrepareScratchStart(const std::string& version = "2.5.1");
 std::string ConfigFolder();
 std::string RuntimeFolder();
 
-// For a program's start-up callable: starts `modals`, and once `window` shows runs
-// `script` in the event loop; afterwards closes the window unless the script ended the
+// For a program's start-up callable: starts `modals`, and once `window` shows (placed
+// by the window manager and the program, WaitForShown) runs `script` in the event loop; afterwards closes the window unless the script ended the
 // program (exit code 1 when it does not close).
 void ScriptWhenShown(QWidget& window, std::unique_ptr<ModalAnswerer>& modals,
                      std::function<void(ModalAnswerer&)> script);

@@ -235,8 +235,9 @@ void WavoraRun::Attach(CWavoraApp& app, QtAppHost& host, const WavoraOptions& op
     if (options.scriptedUi) SetUi(&m_ui);
     if (MainWindow* w = Window()) {
         w->move(0, 0);
-        // Nothing more: the window takes the keyboard itself when it shows.
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w, kHangMs));
+        // Nothing more: the window takes the keyboard itself when it shows. The script
+        // starts once the window lies there (a window manager moves it in its own time).
+        EXPECT_TRUE(WaitForShown(w));
     }
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [this] { Detach(); });
 }
