@@ -26,6 +26,7 @@
 #include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QWindow>
+#include <QAbstractNativeEventFilter>
 #include <QDeadlineTimer>
 #include <QCursor>
 
@@ -53,7 +54,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <optional>
 
 namespace wv::gui {
 
@@ -108,7 +108,8 @@ void EnsureActive(QWidget* widget) {
     if (!QTest::qWaitForWindowExposed(top, kHangMs)) return;
     top->activateWindow();
     SyncWithServer();
-    if (!XHasFocus(top) || !QTest::qWaitForWindowActive(top, kHangMs))
+    CatchUpWithServer();
+    if (QApplication::activeWindow() != top)
         std::fprintf(stderr, "window \"%s\" was not made active\n", qPrintable(top->windowTitle()));
 }
 
@@ -759,44 +760,6 @@ bool WindowManagerRoundTrip(const XConnection& x, QDeadlineTimer deadline) {
 // A round trip on a connection: the server has handled every request sent on it before.
 void RoundTrip(xcb_connection_t* c) { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
 
-// The deepest window under the pointer and the pointer's place on the screen.
-xcb_window_t WindowUnderPointer(const XConnection& x, QPoint* at) {
-    xcb_window_t target = x.root->root;
-    for (;;) {
-        xcb_query_pointer_reply_t* p = xcb_query_pointer_reply(x.c, xcb_query_pointer(x.c, target), nullptr);
-        if (!p) break;
-        if (target == x.root->root && at) *at = QPoint(p->root_x, p->root_y);
-        const xcb_window_t child = p->child;
-        std::free(p);
-        if (child == XCB_WINDOW_NONE) break;
-        target = child;
-    }
-    return target;
-}
-
-bool ProgramsWindow(xcb_window_t w) {
-    for (QWindow* win : QGuiApplication::allWindows())
-        if (win->handle() && static_cast<xcb_window_t>(win->winId()) == w) return true;
-    return false;
-}
-
-// The program's view of its shown top-level windows (where Qt has them) agrees with the
-// server's: it has had the server's last word on them.
-bool ProgramAgreesWithServer(const XConnection& x) {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible() || !top->windowHandle() || !top->windowHandle()->handle()) continue;
-        const xcb_window_t w = static_cast<xcb_window_t>(top->winId());
-        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, w), nullptr);
-        xcb_translate_coordinates_reply_t* t =
-            xcb_translate_coordinates_reply(x.c, xcb_translate_coordinates(x.c, w, x.root->root, 0, 0), nullptr);
-        const QRect server = g && t ? QRect(t->dst_x, t->dst_y, g->width, g->height) : QRect();
-        std::free(g);
-        std::free(t);
-        if (server.isValid() && server != top->geometry()) return false;
-    }
-    return true;
-}
-
 QString TitleOf(const XConnection& x, xcb_window_t w);
 
 // What the server shows of the windows: each top-level one (a frame, when a window
@@ -924,71 +887,12 @@ bool StartWindowManager(std::string* error) {
 #endif
 }
 
-namespace {
-
-// Where the program last had the pointer from the X server (a motion, or an entry into
-// one of its windows), in screen coordinates. Lives with the application object.
-class PointerWatch : public QObject {
-public:
-    static PointerWatch& Of() {
-        static QPointer<PointerWatch> watch;
-        if (!watch) {
-            watch = new PointerWatch(qApp);
-            qApp->installEventFilter(watch);
-        }
-        return *watch;
-    }
-    std::optional<QPoint> seen;
-
-private:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->spontaneous() && (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter))
-            seen = static_cast<QSinglePointEvent*>(e)->globalPosition().toPoint();
-        return false;
-    }
-};
-
-// Whether a modal window keeps the pointer's motion at `at` from the program.
-bool BlockedByModal(QPoint at) {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || QApplication::activePopupWidget()) return false;
-    for (QWidget* w = QApplication::widgetAt(at); w; w = w->parentWidget())
-        if (w == modal) return false;
-    return true;
-}
-
-// Whether the program hears the pointer where the server has it now: over one of its
-// windows that no modal window blocks, or anywhere while one of its popups holds it.
-bool ProgramHearsPointer(QPoint* at) {
-#ifdef WAVORA_GUI_HAVE_XCB
-    XConnection x;
-    if (!x) return false;
-    const xcb_window_t under = WindowUnderPointer(x, at);
-    if (QApplication::activePopupWidget()) return true;
-    return ProgramsWindow(under) && !BlockedByModal(*at);
-#else
-    (void)at;
-    return false;
-#endif
-}
-
-}  // namespace
-
 void MovePointer(QWidget* widget, QPoint at) {
-    PointerWatch& watch = PointerWatch::Of();
     const QPoint target = widget->mapToGlobal(at);
     // A warp to where the pointer is already makes no motion: from a pixel beside it then.
-    if (QCursor::pos() == target) {
-        if (watch.seen == target) return;
-        QCursor::setPos(target + QPoint(1, 0));
-    }
+    if (QCursor::pos() == target) QCursor::setPos(target + QPoint(1, 0));
     QCursor::setPos(target);
-    QPoint there;
-    if (!ProgramHearsPointer(&there)) return;
-    // A modal window that comes meanwhile (a run's end message) takes the motion away.
-    if (!WaitFor([&] { return watch.seen == there || BlockedByModal(there); }))
-        std::fprintf(stderr, "the pointer's motion to %d,%d did not come\n", there.x(), there.y());
+    CatchUpWithServer();
 }
 
 namespace {
@@ -1005,7 +909,58 @@ void SyncWithServer() {
 #endif
 }
 
+#ifdef WAVORA_GUI_HAVE_XCB
+// Counts the marks (a property of the suite's own changed on one of the program's
+// windows) that the program has read from its connection to the X server.
+class MarkWatch : public QAbstractNativeEventFilter {
+public:
+    static MarkWatch& Of() {
+        static MarkWatch watch;
+        static QPointer<QCoreApplication> app;
+        if (app != qApp) {
+            app = qApp;
+            qApp->installNativeEventFilter(&watch);
+        }
+        return watch;
+    }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if (type == "xcb_generic_event_t" && (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+            reinterpret_cast<const xcb_property_notify_event_t*>(e)->atom == atom)
+            ++marks;
+        return false;
+    }
+    xcb_atom_t atom = XCB_ATOM_NONE;
+    int marks = 0;
+};
+#endif
+
 }  // namespace
+
+void CatchUpWithServer() {
+#ifdef WAVORA_GUI_HAVE_XCB
+    QWindow* mark = nullptr;
+    for (QWindow* w : QGuiApplication::allWindows())
+        if (w->handle() && w->isTopLevel() && (!mark || w->isVisible())) mark = w;
+    XConnection x;
+    if (mark && x) {
+        // The server sends the program the mark after whatever it sent it before (a
+        // motion, a crossing, a focus change, a window manager's configure): once the
+        // program has read the mark, it has read those.
+        MarkWatch& watch = MarkWatch::Of();
+        watch.atom = x.Atom("_WAVORA_GUI_MARK");
+        const int before = watch.marks;
+        const uint32_t value = static_cast<uint32_t>(before);
+        xcb_change_property(x.c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(mark->winId()), watch.atom,
+                            XCB_ATOM_CARDINAL, 32, 1, &value);
+        xcb_flush(x.c);
+        if (!WaitFor([&] { return watch.marks > before; }))
+            std::fprintf(stderr, "the program did not read its X connection within %d s\n", kHangMs / 1000);
+    }
+#endif
+    // And has handled what it read.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kHangMs);
+}
 
 void SettleWindows() {
 #ifdef WAVORA_GUI_HAVE_XCB
@@ -1016,8 +971,7 @@ void SettleWindows() {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         SyncWithServer();
-        if (!WaitFor([&] { return ProgramAgreesWithServer(x); }, static_cast<int>(deadline.remainingTime())))
-            std::fprintf(stderr, "the program's windows do not lie where the X server has them\n");
+        CatchUpWithServer();
         std::string now = ServerView(x);
         if (now == last || deadline.hasExpired()) return;
         last = std::move(now);

@@ -100,8 +100,9 @@ void ClickTitleBarButton(QMdiSubWindow* sub, int subControl);
 void ClickCloseBox(QMdiSubWindow* sub);
 void ClickMinimizeBox(QMdiSubWindow* sub);
 // The pointer moved onto `at` of `widget` on the X server, as a hand moves the mouse;
-// returns once the program has had the motion (a window lying over the place gets it, as
-// it would a hand's), so that what the widget does on hover is done before the next step.
+// returns once the program has had what the server sent for the motion (a window lying
+// over the place gets it, as it would a hand's), so that what the widget does on hover is
+// done before the next step.
 void MovePointer(QWidget* widget, QPoint at);
 // Where the keyboard goes: the focus widget, else `fallback`.
 QWidget* FocusTarget(QWidget* fallback);
@@ -214,6 +215,9 @@ bool StartWindowManager(std::string* error = nullptr);
 // answers to them (frames placed, windows moved or refused) in, and the program's view of
 // its windows agreeing with the server's; round after round until one changes nothing.
 void SettleWindows();
+// The program has read and handled everything the X server has sent it up to now (the
+// motion of a pointer just moved, a focus just given).
+void CatchUpWithServer();
 // Waits until a top-level window is on the screen (mapped; framed and placed when a window
 // manager runs) and has had the last word on its place (SettleWindows); whether it came.
 bool WaitForShown(QWidget* topLevel);

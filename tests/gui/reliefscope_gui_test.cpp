@@ -73,7 +73,6 @@ TEST(ReliefscopeGui, OpenZoomAreaOutputsRecentAboutAndExit) {
         ASSERT_EQ(Choose(f.menuBar(), {file, U(viewer_text::kMenuOpen)}), ChooseResult::Chosen);
         ASSERT_TRUE(WaitFor([&] { return f.Document().Count() > 0; })) << "the file is open";
         EXPECT_TRUE(f.windowTitle().contains(QStringLiteral("SMALLBAY"))) << f.windowTitle().toStdString();
-        Pump(50);
         Shot(QStringLiteral("reliefscope-open"));
 
         // A zoom-in click at the centre, a zoom-out click, the whole again.
@@ -145,8 +144,7 @@ TEST(ReliefscopeGui, OpenZoomAreaOutputsRecentAboutAndExit) {
             if (a->text().endsWith(data)) recent = a;
         ASSERT_NE(recent, nullptr) << "the file is in the recent list";
         ClickItem(fm, recent);
-        Pump(50);
-        EXPECT_GT(f.Document().Count(), 0);
+        EXPECT_TRUE(WaitFor([&] { return f.Document().Count() > 0; }));
 
         // The About box shows the version; its OK closes it.
         QString shown;

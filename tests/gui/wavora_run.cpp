@@ -106,7 +106,7 @@ QMdiSubWindow* WavoraRun::OpenFromTree(const std::string& name) {
     Click(tree->viewport(), tree->visualItemRect(entry).center());
     QMdiSubWindow* sub = nullptr;
     WaitFor([&] { return (sub = WindowOf(name)) != nullptr; });
-    Pump(50);
+    SettleWindows();  // what opening it set going (its activation) done
     return sub;
 }
 
@@ -170,7 +170,7 @@ bool WavoraRun::Split(QMdiSubWindow* sub) {
         const QPoint grip = handle->rect().center();
         const QPoint to = s->orientation() == Qt::Vertical ? QPoint(grip.x(), middle.y()) : QPoint(middle.x(), grip.y());
         Drag(handle, grip, to);
-        Pump(50);
+        SettleWindows();  // the panes laid out anew
     }
     // Both rows and both columns of a useful size.
     for (QSplitter* s : {rows, firstRow})

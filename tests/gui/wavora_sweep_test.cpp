@@ -180,7 +180,7 @@ public:
         if (chosen != ChooseResult::Chosen) return false;
         // A run of the solver goes on by itself: its end is awaited and acknowledged.
         WaitFor([&] { return !AnyRunGoingOn(m_r); }, 120000);
-        Pump(30);
+        SettleWindows();
         if (target && m_r.Running() && ViewMode(m_r, target) > 0) {
             // The mode's first click where the view is, then right clicks to leave it.
             if (QWidget* port = ViewportOf(m_r, target)) {
@@ -188,7 +188,6 @@ public:
                 WaitFor([&] { return !AnyRunGoingOn(m_r); }, 60000);
                 for (int i = 0; i < 3 && m_r.Running() && ViewMode(m_r, target) > 0; ++i) {
                     Click(port, port->rect().center() + QPoint(7, 5), Qt::RightButton);
-                    Pump(20);
                 }
             }
         }
@@ -415,13 +414,18 @@ TEST(WavoraSweep, CommandsWhileARunGoesOn) {
                 ASSERT_TRUE(r.Choose({c, QStringLiteral("計算")}));
                 WaitFor([&] { return solverWindow() || !AnyRunGoingOn(r); });
                 std::fprintf(stderr, "== during the run: %s\n", qPrintable(PathText(path)));
+                const std::size_t seen = r.Modals().Log().size();
                 chosen = Choose(r.Bar(), path);
-                if (chosen != ChooseResult::Chosen && v->Controller()->CalcSlot().GetExitCode() != CCalThreads::kStillActive) continue;
+                // The run's end message closes the menus (the run itself ends after its OK).
+                bool ended = v->Controller()->CalcSlot().GetExitCode() != CCalThreads::kStillActive;
+                for (std::size_t i = seen; i < r.Modals().Log().size(); ++i)
+                    ended = ended || r.Modals().Log()[i].text.contains(QStringLiteral("正常終了"));
+                if (chosen != ChooseResult::Chosen && ended) continue;
                 break;
             }
             EXPECT_EQ(chosen, ChooseResult::Chosen) << PathText(path).toStdString();
             WaitFor([&] { return !AnyRunGoingOn(r); }, 120000);
-            Pump(30);
+            SettleWindows();
             EXPECT_TRUE(r.Running()) << PathText(path).toStdString();
             EXPECT_EQ(r.Inconsistency(), "") << PathText(path).toStdString();
             if (ViewMode(r, calc) > 0) {

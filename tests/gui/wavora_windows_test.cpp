@@ -48,14 +48,12 @@ TEST(WavoraWindows, WindowMenuCascadesTilesAndArrangesIcons) {
 
         ASSERT_EQ(Choose(r.Bar(), {kWindow, QStringLiteral("並べて表示(&T)")}), ChooseResult::Chosen)
             << "enabled with two windows open";
-        Pump(50);
         EXPECT_FALSE(project->geometry().intersects(calc->geometry()));
         EXPECT_GE(project->width() * project->height() + calc->width() * calc->height(),
                   mdi->viewport()->width() * mdi->viewport()->height() * 9 / 10)
             << "the two windows fill the area";
 
         ASSERT_EQ(Choose(r.Bar(), {kWindow, QStringLiteral("重ねて表示(&C)")}), ChooseResult::Chosen);
-        Pump(50);
         const QPoint step = calc->pos() - project->pos();
         EXPECT_NE(step, QPoint(0, 0));
         EXPECT_EQ(step.x() > 0, step.y() > 0) << "one window down and right of the other";
@@ -68,7 +66,6 @@ TEST(WavoraWindows, WindowMenuCascadesTilesAndArrangesIcons) {
         ASSERT_TRUE(WaitFor([&] { return calc->isMinimized() && project->isMinimized(); }));
         project->move(200, 40);
         ASSERT_EQ(Choose(r.Bar(), {kWindow, QStringLiteral("アイコンの整列(&A)")}), ChooseResult::Chosen);
-        Pump(50);
         const int bottom = mdi->viewport()->height();
         EXPECT_EQ(project->geometry().bottom() + 1, bottom);
         EXPECT_EQ(calc->geometry().bottom() + 1, bottom);
