@@ -100,7 +100,7 @@ void SyncWithServer();
 // user clicks in becomes the active one (click to focus).
 void EnsureActive(QWidget* widget) {
     QWidget* top = widget ? widget->window() : nullptr;
-    if (!top || qobject_cast<QMenu*>(top) || QApplication::activeWindow() == top) return;
+    if (!top || !top->isVisible() || qobject_cast<QMenu*>(top) || QApplication::activeWindow() == top) return;
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != top) return;
     // Asked for once the window is on the screen. The X server (a request older than the
     // last change of the focus) or a window manager may refuse: the click or key then
@@ -153,8 +153,9 @@ QMenu* OpenMenu(QMenuBar* bar, const QString& title) {
     EnsureActive(bar);
     MovePointer(bar, at);
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at);
-    // A modal window that comes meanwhile (a run's end message) closes menus.
-    if (!WaitFor([menu] { return menu->isVisible() || QApplication::activeModalWidget(); }) || !menu->isVisible()) {
+    // The bar opens the popup within the press; a modal window that came meanwhile (a
+    // run's end message) has closed it again.
+    if (!menu->isVisible()) {
         std::fprintf(stderr, "menu %s did not open: %d actions, title at %d,%d %dx%d, popup %s\n", qPrintable(title),
                      int(menu->actions().size()), bar->actionGeometry(a).x(), bar->actionGeometry(a).y(),
                      bar->actionGeometry(a).width(), bar->actionGeometry(a).height(),
@@ -508,10 +509,7 @@ void ModalAnswerer::AnswerFileDialog(QWidget* w, const QString& path) {
     // Typing reaches a window once it has the focus: on a busy X server the dialog's
     // activation can come after it shows.
     QPointer<QFileDialog> open(fd);
-    if (!open->isActiveWindow()) {
-        open->activateWindow();
-        (void)QTest::qWaitForWindowActive(open, kHangMs);
-    }
+    EnsureActive(fd);
     // The name typed into the name field, as a user types it, then the accept button
     // pressed once the field holds the name and the button takes it. The dialog reads its
     // folder in the background and can change the field when it is through: the user then
