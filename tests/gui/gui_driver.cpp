@@ -105,11 +105,12 @@ void EnsureActive(QWidget* widget) {
     // Asked for once the window is on the screen. The X server (a request older than the
     // last change of the focus) or a window manager may refuse: the click or key then
     // comes as it would to a user's window left inactive.
-    if (!QTest::qWaitForWindowExposed(top, kHangMs)) return;
+    QPointer<QWidget> window(top);
+    if (!QTest::qWaitForWindowExposed(top, kHangMs) || !window) return;
     top->activateWindow();
     SyncWithServer();
     CatchUpWithServer();
-    if (QApplication::activeWindow() != top)
+    if (window && QApplication::activeWindow() != top)
         std::fprintf(stderr, "window \"%s\" was not made active\n", qPrintable(top->windowTitle()));
 }
 
@@ -146,12 +147,15 @@ QStringList MenuTitles(QMenuBar* bar) {
 }
 
 QMenu* OpenMenu(QMenuBar* bar, const QString& title) {
+    // The bar's titles are looked up after each step that lets the program work: they
+    // change with the active window.
+    EnsureActive(bar);
     QAction* a = TitleAction(bar, title);
     if (!a) return nullptr;
+    MovePointer(bar, bar->actionGeometry(a).center());
+    if (!(a = TitleAction(bar, title))) return nullptr;
     QMenu* menu = a->menu();
     const QPoint at = bar->actionGeometry(a).center();
-    EnsureActive(bar);
-    MovePointer(bar, at);
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at);
     // The bar opens the popup within the press; a modal window that came meanwhile (a
     // run's end message) has closed it again.
@@ -182,13 +186,17 @@ QAction* FindItem(QMenu* menu, const QString& text) {
 
 QMenu* OpenSubmenu(QMenu* menu, QAction* submenu) {
     if (!menu || !submenu || !submenu->menu()) return nullptr;
-    QMenu* sub = submenu->menu();
+    QPointer<QMenu> sub = submenu->menu();
+    QPointer<QMenu> parent(menu);
+    QPointer<QAction> item(submenu);
     const QPoint at = menu->actionGeometry(submenu).center();
     MovePointer(menu, at);
+    // A modal window that came meanwhile (a run's end message) has closed the menus.
+    if (!parent || !item || !sub || !parent->isVisible()) return nullptr;
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
-    QPointer<QMenu> parent(menu);
-    if (!WaitFor([sub, parent] { return sub->isVisible() || !parent || !parent->isVisible(); }) || !sub->isVisible()) {
-        std::fprintf(stderr, "submenu %s did not open; active popup %s, current %s\n", qPrintable(submenu->text()),
+    if (!WaitFor([sub, parent] { return !sub || sub->isVisible() || !parent || !parent->isVisible(); }) || !sub ||
+        !sub->isVisible()) {
+        std::fprintf(stderr, "submenu %s did not open; active popup %s, current %s\n", qPrintable(item ? item->text() : QString()),
                      QApplication::activePopupWidget() ? qPrintable(QApplication::activePopupWidget()->objectName()) : "none",
                      parent && parent->activeAction() ? qPrintable(parent->activeAction()->text()) : "none");
         Shot(QStringLiteral("debug-submenu"));
@@ -197,16 +205,28 @@ QMenu* OpenSubmenu(QMenu* menu, QAction* submenu) {
     return sub;
 }
 
-void ClickItem(QMenu* menu, QAction* item) {
+namespace {
+
+// Whether the item was clicked: a hand cannot click into a menu that has closed while the
+// pointer went to it (a run's end message closes menus).
+bool ClickOpenItem(QMenu* menu, QAction* item) {
+    QPointer<QMenu> open(menu);
+    QPointer<QAction> action(item);
     const QPoint at = menu->actionGeometry(item).center();
     MovePointer(menu, at);
+    if (!open || !action || !open->isVisible()) return false;
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
     RunChosenCommands();
+    return true;
 }
+
+}  // namespace
+
+void ClickItem(QMenu* menu, QAction* item) { ClickOpenItem(menu, item); }
 
 namespace {
 
-void CloseAll(const std::vector<QMenu*>& open) {
+void CloseAll(const std::vector<QPointer<QMenu>>& open) {
     for (auto it = open.rbegin(); it != open.rend(); ++it) EscapeMenu(*it);
 }
 
@@ -216,7 +236,7 @@ ChooseResult Choose(QMenuBar* bar, const MenuPath& path) {
     if (path.size() < 2) return ChooseResult::Missing;
     QMenu* menu = OpenMenu(bar, path.front());
     if (!menu) return ChooseResult::Missing;
-    std::vector<QMenu*> open{menu};
+    std::vector<QPointer<QMenu>> open{menu};
     for (int i = 1; i + 1 < path.size(); ++i) {
         QAction* sub = FindItem(menu, path[i]);
         QMenu* next = sub && sub->isEnabled() ? OpenSubmenu(menu, sub) : nullptr;
@@ -232,8 +252,7 @@ ChooseResult Choose(QMenuBar* bar, const MenuPath& path) {
         CloseAll(open);
         return item ? ChooseResult::Disabled : ChooseResult::Missing;
     }
-    ClickItem(menu, item);
-    return ChooseResult::Chosen;
+    return ClickOpenItem(menu, item) ? ChooseResult::Chosen : ChooseResult::Missing;
 }
 
 namespace {
@@ -312,15 +331,19 @@ void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
 }
 
 void Click(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    QPointer<QWidget> target(widget);
     EnsureActive(widget);
-    MovePointer(widget, at);
+    if (target) MovePointer(widget, at);
+    if (!target) return;
     QTest::mouseClick(widget, button, modifiers, at);
     RunChosenCommands();
 }
 
 void DoubleClick(QWidget* widget, QPoint at) {
+    QPointer<QWidget> target(widget);
     EnsureActive(widget);
-    MovePointer(widget, at);
+    if (target) MovePointer(widget, at);
+    if (!target) return;
     QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, at);
 }
 
@@ -330,7 +353,9 @@ void Drag(QWidget* widget, QPoint from, QPoint to, int steps) {
     // gets each point in its own coordinates of that moment.
     const QPoint start = widget->mapToGlobal(from);
     const QPoint end = widget->mapToGlobal(to);
+    QPointer<QWidget> target(widget);
     MovePointer(widget, from);
+    if (!target) return;
     QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
     for (int i = 1; i <= steps; ++i) {
         QTest::mouseMove(widget, widget->mapFromGlobal(start + (end - start) * i / steps));
@@ -374,18 +399,20 @@ void ClickTitleBarButton(QMdiSubWindow* sub, int subControl) {
                                                  static_cast<QStyle::SubControl>(subControl), sub);
     // An inactive window is brought forward with a click on its title first: the press
     // that activates it does not reach a button.
+    QPointer<QMdiSubWindow> window(sub);
     EnsureActive(sub);
-    if (sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub) {
+    if (window && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub) {
         const QPoint title(opt.rect.center().x() / 2, opt.rect.center().y());
         MovePointer(sub, title);
-        QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, title);
+        if (window) QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, title);
         RunChosenCommands();
     }
     // The pointer moves onto the button in two steps, as a hand's motion comes: the title
     // bar takes the first move to end its move mode and the next to see the button. The
     // button takes a press only once the title bar has seen the pointer over it.
-    MovePointer(sub, r.center() - QPoint(2, 0));
-    MovePointer(sub, r.center());
+    if (window) MovePointer(sub, r.center() - QPoint(2, 0));
+    if (window) MovePointer(sub, r.center());
+    if (!window) return;
     QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, r.center());
     RunChosenCommands();
 }
@@ -941,7 +968,10 @@ void CatchUpWithServer() {
     for (QWindow* w : QGuiApplication::allWindows())
         if (w->handle() && w->isTopLevel() && (!mark || w->isVisible())) mark = w;
     XConnection x;
-    if (mark && x) {
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (mark && x && x11) {
+        // What the program sent (a warp of the pointer, a request to a window) is done.
+        RoundTrip(x11->connection());
         // The server sends the program the mark after whatever it sent it before (a
         // motion, a crossing, a focus change, a window manager's configure): once the
         // program has read the mark, it has read those.

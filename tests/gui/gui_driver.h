@@ -215,8 +215,9 @@ bool StartWindowManager(std::string* error = nullptr);
 // answers to them (frames placed, windows moved or refused) in, and the program's view of
 // its windows agreeing with the server's; round after round until one changes nothing.
 void SettleWindows();
-// The program has read and handled everything the X server has sent it up to now (the
-// motion of a pointer just moved, a focus just given).
+// What the program asked of the X server is done, and it has read and handled everything
+// the server has sent it up to now (the motion of a pointer just moved, a focus just
+// given, a window manager's close request).
 void CatchUpWithServer();
 // Waits until a top-level window is on the screen (mapped; framed and placed when a window
 // manager runs) and has had the last word on its place (SettleWindows); whether it came.
