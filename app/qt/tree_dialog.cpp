@@ -85,8 +85,9 @@ void TreeDialog::MoveTo(int left, int top) {
 }
 
 void TreeDialog::GetPosition(int& left, int& top) const {
-    left = frameGeometry().left();
-    top = frameGeometry().top();
+    const QRect frame = FrameOnScreen(this);
+    left = frame.left();
+    top = frame.top();
 }
 
 void TreeDialog::OwnerTopLeft(int& left, int& top) const {

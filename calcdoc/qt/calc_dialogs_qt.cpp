@@ -94,7 +94,7 @@ void QtResultListHost::MoveTo(int left, int top) {
 }
 
 void QtResultListHost::GetPosition(int& left, int& top) const {
-    const QPoint p = m_window ? m_window->pos() : m_pos;
+    const QPoint p = m_window ? FrameOnScreen(m_window).topLeft() : m_pos;
     left = p.x();
     top = p.y();
 }

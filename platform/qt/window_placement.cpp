@@ -25,7 +25,7 @@ QRect ScreenAround(QPoint p, const QWidget* owner) {
 // The band of the owner's window above its work area: title, menu bar and toolbars.
 QRect OwnerBars(const QWidget* owner) {
     if (!owner) return {};
-    const QRect frame = owner->window()->frameGeometry();
+    const QRect frame = FrameOnScreen(owner);
     const QRect work = OwnerWorkArea(owner);
     if (work.isEmpty() || work.top() <= frame.top()) return {};
     return QRect(frame.left(), frame.top(), frame.width(), work.top() - frame.top());
@@ -43,13 +43,20 @@ QRect OwnerWorkArea(const QWidget* owner) {
 
 QPoint OwnerCorner(const QWidget* owner) {
     const QRect work = OwnerWorkArea(owner);
-    return work.isEmpty() && owner ? owner->window()->frameGeometry().topLeft() : work.topLeft();
+    return work.isEmpty() && owner ? FrameOnScreen(owner).topLeft() : work.topLeft();
 }
 
 QSize FrameSize(QWidget* window) {
     // The frame's margins are known once the window has its native window.
     if (!window->windowHandle()) window->winId();
-    return window->frameGeometry().size().expandedTo(window->size());
+    return FrameOnScreen(window).size().expandedTo(window->size());
+}
+
+QRect FrameOnScreen(const QWidget* window) {
+    const QWidget* top = window->window();
+    const QWindow* handle = top->windowHandle();
+    if (!handle || !handle->handle()) return top->frameGeometry();
+    return top->geometry().marginsAdded(handle->frameMargins());
 }
 
 QPoint KeepInSight(QPoint topLeft, QSize size, const QWidget* owner) {
@@ -101,6 +108,14 @@ private:
 
 bool Framed(QWidget* window) { return window->windowHandle() && window->windowHandle()->isExposed(); }
 
+// Moves a shown window so that its frame's top-left corner comes to `at`. By how far its
+// frame lies from there, not by QWidget::move's own count, which takes the frame's
+// margins the widget last heard of.
+void MoveFrameTo(QWidget* window, QPoint at) {
+    const QPoint by = at - FrameOnScreen(window).topLeft();
+    if (!by.isNull()) window->move(window->pos() + by);
+}
+
 // A frame of `frame` at `at` that reaches past the right or the foot of its screen's
 // available area (taller than a netbook's screen below the owner's toolbar) is cut there:
 // the window loses what lies off, as far as its minimum size lets it, and its list or
@@ -119,24 +134,28 @@ void PlaceFrame(QWidget* window, std::function<QPoint(QSize frameSize)> where) {
     if (!window) return;
     const QSize frame = FrameSize(window);
     const QPoint at = where(frame);
+    if (Framed(window)) {
+        MoveFrameTo(window, at);
+        CutToScreen(window, at, frame);
+        return;
+    }
     window->move(at);
     CutToScreen(window, at, frame);
-    if (Framed(window)) return;
     // Any earlier wish for this window gives way to this one.
     // (No meta-object of its own: found by its name.)
     for (QObject* old : window->findChildren<QObject*>(QString::fromLatin1(WhenFramed::kName), Qt::FindDirectChildrenOnly))
         delete old;
     new WhenFramed(window, [window, where = std::move(where)] {
-        const QSize frame = window->frameGeometry().size();
+        const QSize frame = FrameOnScreen(window).size();
         const QPoint at = where(frame);
-        if (window->frameGeometry().topLeft() != at) window->move(at);
+        MoveFrameTo(window, at);
         CutToScreen(window, at, frame);
     });
 }
 
 QPoint Beside(const QWidget* window, QSize size) {
     constexpr int kGap = 8;
-    const QRect w = window->window()->frameGeometry();
+    const QRect w = FrameOnScreen(window);
     const QRect screen = ScreenAround(w.center(), window);
     const QPoint places[] = {{w.right() + 1 + kGap, w.top()},
                              {w.left() - kGap - size.width(), w.top()},
@@ -157,14 +176,14 @@ void KeepOnScreen(QWidget* window) {
     const QRect avail = screen->availableGeometry();
     window->resize(window->size().boundedTo(avail.size()));
     new WhenFramed(window, [window, avail] {
-        QRect frame = window->frameGeometry();
+        QRect frame = FrameOnScreen(window);
         const QSize extra(std::max(0, frame.width() - avail.width()), std::max(0, frame.height() - avail.height()));
         if (!extra.isNull()) {
             window->resize(window->size() - extra);
             frame.setSize(frame.size() - extra);
         }
         const QPoint at = KeepInSight(frame.topLeft(), frame.size(), nullptr);
-        if (at != frame.topLeft()) window->move(at);
+        MoveFrameTo(window, at);
     });
 }
 

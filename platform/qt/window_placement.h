@@ -21,6 +21,12 @@ QRect OwnerWorkArea(const QWidget* owner);
 QPoint OwnerCorner(const QWidget* owner);
 // The size of a top-level window with its frame, also before it first shows.
 QSize FrameSize(QWidget* window);
+// Where a top-level window's frame lies on the screen: its own area with the frame's
+// margins as the window system reports them now. (QWidget::frameGeometry() adds the
+// margins the widget last heard of with a move or a resize, and a window that a window
+// manager frames where it was asked is neither moved nor resized: on a busy machine it
+// can show before the widget has heard of its frame.)
+QRect FrameOnScreen(const QWidget* window);
 // `topLeft` for a window of `size` (with its frame), moved (as little as it takes) so that the window lies
 // on the screen and clear of `owner`'s menu bar and toolbars; a window too tall for the
 // screen below those bars keeps clear of them and reaches off at its foot.

@@ -26,6 +26,9 @@
 #include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QWindow>
+#include <QAbstractNativeEventFilter>
+#include <QDeadlineTimer>
+#include <QCursor>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -75,11 +79,11 @@ void ScriptWhenShown(QWidget& window, std::unique_ptr<ModalAnswerer>& modals,
     modals->Start();
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&modals] { modals.reset(); });
     QTimer::singleShot(0, qApp, [&window, &modals, script = std::move(script)] {
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(WaitForShown(&window));
         script(*modals);
         if (window.isVisible()) {
             window.close();
-            if (!WaitFor([&] { return !window.isVisible(); }, 20000)) QCoreApplication::exit(1);
+            if (!WaitFor([&] { return !window.isVisible(); })) QCoreApplication::exit(1);
         }
     });
 }
@@ -90,14 +94,24 @@ void Pump(int ms) { QTest::qWait(ms); }
 
 namespace {
 
+void SyncWithServer();
+
 // A click or a key reaches a window the window manager has made active: the window a
 // user clicks in becomes the active one (click to focus).
 void EnsureActive(QWidget* widget) {
     QWidget* top = widget ? widget->window() : nullptr;
-    if (!top || qobject_cast<QMenu*>(top) || QApplication::activeWindow() == top) return;
+    if (!top || !top->isVisible() || qobject_cast<QMenu*>(top) || QApplication::activeWindow() == top) return;
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != top) return;
+    // Asked for once the window is on the screen. The X server (a request older than the
+    // last change of the focus) or a window manager may refuse: the click or key then
+    // comes as it would to a user's window left inactive.
+    QPointer<QWidget> window(top);
+    if (!QTest::qWaitForWindowExposed(top, kHangMs) || !window) return;
     top->activateWindow();
-    (void)QTest::qWaitForWindowActive(top, 2000);
+    SyncWithServer();
+    CatchUpWithServer();
+    if (window && QApplication::activeWindow() != top)
+        std::fprintf(stderr, "window \"%s\" was not made active\n", qPrintable(top->windowTitle()));
 }
 
 // A command chosen by a click or a key runs from the event loop once that event is over
@@ -136,14 +150,19 @@ QStringList MenuTitles(QMenuBar* bar) {
 }
 
 QMenu* OpenMenu(QMenuBar* bar, const QString& title) {
+    // The bar's titles are looked up after each step that lets the program work: they
+    // change with the active window.
+    EnsureActive(bar);
     QAction* a = TitleAction(bar, title);
     if (!a) return nullptr;
+    MovePointer(bar, bar->actionGeometry(a).center());
+    if (!(a = TitleAction(bar, title))) return nullptr;
     QMenu* menu = a->menu();
     const QPoint at = bar->actionGeometry(a).center();
-    EnsureActive(bar);
-    QTest::mouseMove(bar, at);
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at);
-    if (!WaitFor([menu] { return menu->isVisible(); }, 3000)) {
+    // The bar opens the popup within the press; a modal window that came meanwhile (a
+    // run's end message) has closed it again.
+    if (!menu->isVisible()) {
         std::fprintf(stderr, "menu %s did not open: %d actions, title at %d,%d %dx%d, popup %s\n", qPrintable(title),
                      int(menu->actions().size()), bar->actionGeometry(a).x(), bar->actionGeometry(a).y(),
                      bar->actionGeometry(a).width(), bar->actionGeometry(a).height(),
@@ -156,7 +175,7 @@ QMenu* OpenMenu(QMenuBar* bar, const QString& title) {
 bool EscapeMenu(QMenu* menu) {
     if (!menu || !menu->isVisible()) return true;
     QTest::keyClick(menu, Qt::Key_Escape);
-    return WaitFor([menu] { return !menu->isVisible(); }, 3000);
+    return WaitFor([menu] { return !menu->isVisible(); });
 }
 
 QAction* FindItem(QMenu* menu, const QString& text) {
@@ -170,30 +189,47 @@ QAction* FindItem(QMenu* menu, const QString& text) {
 
 QMenu* OpenSubmenu(QMenu* menu, QAction* submenu) {
     if (!menu || !submenu || !submenu->menu()) return nullptr;
-    QMenu* sub = submenu->menu();
+    QPointer<QMenu> sub = submenu->menu();
+    QPointer<QMenu> parent(menu);
+    QPointer<QAction> item(submenu);
     const QPoint at = menu->actionGeometry(submenu).center();
-    QTest::mouseMove(menu, at);
+    MovePointer(menu, at);
+    // A modal window that came meanwhile (a run's end message) has closed the menus.
+    if (!parent || !item || !sub || !parent->isVisible()) return nullptr;
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
-    if (!WaitFor([sub] { return sub->isVisible(); }, 3000)) {
-        std::fprintf(stderr, "submenu %s did not open; active popup %s, current %s\n", qPrintable(submenu->text()),
+    if (!WaitFor([sub, parent] { return !sub || sub->isVisible() || !parent || !parent->isVisible(); }) || !sub ||
+        !sub->isVisible()) {
+        std::fprintf(stderr, "submenu %s did not open; active popup %s, current %s\n", qPrintable(item ? item->text() : QString()),
                      QApplication::activePopupWidget() ? qPrintable(QApplication::activePopupWidget()->objectName()) : "none",
-                     menu->activeAction() ? qPrintable(menu->activeAction()->text()) : "none");
+                     parent && parent->activeAction() ? qPrintable(parent->activeAction()->text()) : "none");
         Shot(QStringLiteral("debug-submenu"));
         return nullptr;
     }
     return sub;
 }
 
-void ClickItem(QMenu* menu, QAction* item) {
+namespace {
+
+// Whether the item was clicked: a hand cannot click into a menu that has closed while the
+// pointer went to it (a run's end message closes menus).
+bool ClickOpenItem(QMenu* menu, QAction* item) {
+    QPointer<QMenu> open(menu);
+    QPointer<QAction> action(item);
     const QPoint at = menu->actionGeometry(item).center();
-    QTest::mouseMove(menu, at);
+    MovePointer(menu, at);
+    if (!open || !action || !open->isVisible()) return false;
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
     RunChosenCommands();
+    return true;
 }
+
+}  // namespace
+
+void ClickItem(QMenu* menu, QAction* item) { ClickOpenItem(menu, item); }
 
 namespace {
 
-void CloseAll(const std::vector<QMenu*>& open) {
+void CloseAll(const std::vector<QPointer<QMenu>>& open) {
     for (auto it = open.rbegin(); it != open.rend(); ++it) EscapeMenu(*it);
 }
 
@@ -203,7 +239,7 @@ ChooseResult Choose(QMenuBar* bar, const MenuPath& path) {
     if (path.size() < 2) return ChooseResult::Missing;
     QMenu* menu = OpenMenu(bar, path.front());
     if (!menu) return ChooseResult::Missing;
-    std::vector<QMenu*> open{menu};
+    std::vector<QPointer<QMenu>> open{menu};
     for (int i = 1; i + 1 < path.size(); ++i) {
         QAction* sub = FindItem(menu, path[i]);
         QMenu* next = sub && sub->isEnabled() ? OpenSubmenu(menu, sub) : nullptr;
@@ -219,8 +255,7 @@ ChooseResult Choose(QMenuBar* bar, const MenuPath& path) {
         CloseAll(open);
         return item ? ChooseResult::Disabled : ChooseResult::Missing;
     }
-    ClickItem(menu, item);
-    return ChooseResult::Chosen;
+    return ClickOpenItem(menu, item) ? ChooseResult::Chosen : ChooseResult::Missing;
 }
 
 namespace {
@@ -299,15 +334,19 @@ void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
 }
 
 void Click(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    QPointer<QWidget> target(widget);
     EnsureActive(widget);
-    QTest::mouseMove(widget, at);
+    if (target) MovePointer(widget, at);
+    if (!target) return;
     QTest::mouseClick(widget, button, modifiers, at);
     RunChosenCommands();
 }
 
 void DoubleClick(QWidget* widget, QPoint at) {
+    QPointer<QWidget> target(widget);
     EnsureActive(widget);
-    QTest::mouseMove(widget, at);
+    if (target) MovePointer(widget, at);
+    if (!target) return;
     QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, at);
 }
 
@@ -317,11 +356,14 @@ void Drag(QWidget* widget, QPoint from, QPoint to, int steps) {
     // gets each point in its own coordinates of that moment.
     const QPoint start = widget->mapToGlobal(from);
     const QPoint end = widget->mapToGlobal(to);
-    QTest::mouseMove(widget, from);
+    QPointer<QWidget> target(widget);
+    MovePointer(widget, from);
+    if (!target) return;
     QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
     for (int i = 1; i <= steps; ++i) {
         QTest::mouseMove(widget, widget->mapFromGlobal(start + (end - start) * i / steps));
-        QTest::qWait(5);
+        // What the program does on each step (a repaint, a split bar's move) before the next.
+        QCoreApplication::processEvents();
     }
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, widget->mapFromGlobal(end));
 }
@@ -360,35 +402,27 @@ void ClickTitleBarButton(QMdiSubWindow* sub, int subControl) {
                                                  static_cast<QStyle::SubControl>(subControl), sub);
     // An inactive window is brought forward with a click on its title first: the press
     // that activates it does not reach a button.
+    QPointer<QMdiSubWindow> window(sub);
     EnsureActive(sub);
-    if (sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub) {
+    if (window && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub) {
         const QPoint title(opt.rect.center().x() / 2, opt.rect.center().y());
-        QTest::mouseMove(sub, title);
-        QTest::qWait(30);
-        QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, title);
-        QTest::qWait(30);
+        MovePointer(sub, title);
+        if (window) QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, title);
+        RunChosenCommands();
     }
     // The pointer moves onto the button in two steps, as a hand's motion comes: the title
-    // bar takes the first move to end its move mode and the next to see the button.
-    QTest::mouseMove(sub, r.center() - QPoint(2, 0));
-    QTest::qWait(20);
-    QTest::mouseMove(sub, r.center());
-    QTest::qWait(20);
+    // bar takes the first move to end its move mode and the next to see the button. The
+    // button takes a press only once the title bar has seen the pointer over it.
+    if (window) MovePointer(sub, r.center() - QPoint(2, 0));
+    if (window) MovePointer(sub, r.center());
+    if (!window) return;
     QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, r.center());
     RunChosenCommands();
 }
 
 void ClickCloseBox(QMdiSubWindow* sub) { ClickTitleBarButton(sub, QStyle::SC_TitleBarCloseButton); }
 
-void ClickMinimizeBox(QMdiSubWindow* sub) {
-    // On a busy machine the title bar can take the click before it sees the pointer over
-    // its button; the user clicks again.
-    QPointer<QMdiSubWindow> w(sub);
-    for (int attempt = 0; attempt < 3 && w && !w->isMinimized(); ++attempt) {
-        ClickTitleBarButton(w, QStyle::SC_TitleBarMinButton);
-        WaitFor([&] { return !w || w->isMinimized(); }, 500);
-    }
-}
+void ClickMinimizeBox(QMdiSubWindow* sub) { ClickTitleBarButton(sub, QStyle::SC_TitleBarMinButton); }
 
 CommandsQueued::CommandsQueued() { ++g_commandsQueued; }
 CommandsQueued::~CommandsQueued() { --g_commandsQueued; }
@@ -505,34 +539,32 @@ void ModalAnswerer::AnswerFileDialog(QWidget* w, const QString& path) {
         QMetaObject::invokeMethod(fd, "accept");
         return;
     }
-    // The name typed into the name field, as a user types it, then the accept button
-    // pressed. On a busy machine the dialog can finish reading its folder after the name
-    // was typed and change the field: the user then types again.
+    // Typing reaches a window once it has the focus: on a busy X server the dialog's
+    // activation can come after it shows.
     QPointer<QFileDialog> open(fd);
-    for (int attempt = 0; attempt < 3 && open && open->isVisible(); ++attempt) {
-        // Typing reaches a window once it has the focus: on a busy X server the dialog's
-        // activation can come after it shows.
-        if (!open->isActiveWindow()) {
-            open->activateWindow();
-            (void)QTest::qWaitForWindowActive(open, 2000);
-            if (!open || !open->isVisible()) return;
+    EnsureActive(fd);
+    // The name typed into the name field, as a user types it, then the accept button
+    // pressed once the field holds the name and the button takes it. The dialog reads its
+    // folder in the background and can change the field when it is through: the user then
+    // types again. A completion list over the field closes with Escape, as a user closes it.
+    int presses = 0;
+    WaitFor([&] {
+        if (!open || !open->isVisible() || presses == 3) return true;
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            QTest::keyClick(popup, Qt::Key_Escape);
+            return false;
         }
         if (edit->text() != path) {
             edit->setFocus();
             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(edit, path);
+            return false;
         }
-        QTest::qWait(30);
-        if (!open || !open->isVisible()) return;
-        // The completion list over the field closes with Escape, as a user closes it.
-        if (QWidget* popup = QApplication::activePopupWidget()) {
-            QTest::keyClick(popup, Qt::Key_Escape);
-            QTest::qWait(20);
-        }
-        if (edit->text() != path || !accept->isEnabled()) continue;
+        if (!accept->isEnabled()) return false;
+        ++presses;
         QTest::mouseClick(accept, Qt::LeftButton, Qt::NoModifier, accept->rect().center());
-        WaitFor([&] { return !open || !open->isVisible(); }, 500);
-    }
+        return !open || !open->isVisible();
+    });
 }
 
 bool ModalAnswerer::HandsOff(const QWidget* w) {
@@ -698,6 +730,98 @@ bool WindowManagerRuns(const XConnection& x) {
     return runs;
 }
 
+// Waits for the next event on the connection (dropped: callers look at the server's state
+// afterwards) or the deadline; whether one came.
+bool WaitForEvent(const XConnection& x, QDeadlineTimer deadline) {
+    if (xcb_generic_event_t* e = xcb_poll_for_event(x.c)) {
+        std::free(e);
+        return true;
+    }
+    pollfd fd{xcb_get_file_descriptor(x.c), POLLIN, 0};
+    const qint64 ms = deadline.remainingTime();
+    if (::poll(&fd, 1, ms < 0 ? -1 : static_cast<int>(ms)) <= 0) return false;
+    if (xcb_generic_event_t* e = xcb_poll_for_event(x.c)) {
+        std::free(e);
+        return true;
+    }
+    return false;
+}
+
+// A round trip through the window manager: it answers a window's request for its frame's
+// extents (_NET_REQUEST_FRAME_EXTENTS) in turn, so once an answer is on the server,
+// everything the manager was asked before (a window to map, move or focus) is done. A
+// manager still starting up drops what it is sent: the request goes again until answered.
+bool WindowManagerRoundTrip(const XConnection& x, QDeadlineTimer deadline) {
+    const xcb_atom_t request = x.Atom("_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = x.Atom("_NET_FRAME_EXTENTS");
+    const xcb_window_t probe = xcb_generate_id(x.c);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(x.c, XCB_COPY_FROM_PARENT, probe, x.root->root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = probe;
+    ev.type = request;
+    bool answered = false;
+    while (!answered && !deadline.hasExpired() && !xcb_connection_has_error(x.c)) {
+        xcb_send_event(x.c, 0, x.root->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&ev));
+        xcb_flush(x.c);
+        const QDeadlineTimer again(std::min<qint64>(deadline.remainingTime(), 250));
+        while (!answered && !again.hasExpired()) {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(x.c)) {
+                if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                    const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+                    answered = answered || (p->window == probe && p->atom == extents);
+                }
+                std::free(e);
+            }
+            if (answered) break;
+            pollfd fd{xcb_get_file_descriptor(x.c), POLLIN, 0};
+            ::poll(&fd, 1, static_cast<int>(std::max<qint64>(again.remainingTime(), 0)));
+        }
+    }
+    xcb_destroy_window(x.c, probe);
+    xcb_flush(x.c);
+    if (!answered) std::fprintf(stderr, "the window manager did not answer within %d s\n", kHangMs / 1000);
+    return answered;
+}
+
+// A round trip on a connection: the server has handled every request sent on it before.
+void RoundTrip(xcb_connection_t* c) { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+
+QString TitleOf(const XConnection& x, xcb_window_t w);
+
+// What the server shows of the windows: each top-level one (a frame, when a window
+// manager runs) with its place and whether it is mapped, the program's titles, the focus.
+std::string ServerView(const XConnection& x) {
+    std::string view;
+    xcb_query_tree_reply_t* t = xcb_query_tree_reply(x.c, xcb_query_tree(x.c, x.root->root), nullptr);
+    if (t) {
+        const xcb_window_t* kids = xcb_query_tree_children(t);
+        for (int i = 0; i < xcb_query_tree_children_length(t); ++i) {
+            xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, kids[i]), nullptr);
+            xcb_get_window_attributes_reply_t* a =
+                xcb_get_window_attributes_reply(x.c, xcb_get_window_attributes(x.c, kids[i]), nullptr);
+            char line[96];
+            std::snprintf(line, sizeof line, "%x %d,%d %dx%d %d;", kids[i], g ? g->x : 0, g ? g->y : 0,
+                          g ? g->width : 0, g ? g->height : 0, a ? a->map_state : -1);
+            view += line;
+            std::free(g);
+            std::free(a);
+        }
+        std::free(t);
+    }
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowHandle() && top->windowHandle()->handle())
+            view += TitleOf(x, static_cast<xcb_window_t>(top->winId())).toStdString() + ";";
+    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr);
+    view += "focus " + std::to_string(f ? f->focus : 0);
+    std::free(f);
+    return view;
+}
+
 // Keycode of a keysym in the server's keyboard map (first column), 0 when unmapped.
 xcb_keycode_t KeycodeOf(const XConnection& x, uint32_t keysym) {
     const xcb_setup_t* setup = xcb_get_setup(x.c);
@@ -762,26 +886,140 @@ bool StartWindowManager(std::string* error) {
     }
     g_windowManager = pid;
     std::atexit(StopWindowManager);
-    // It runs once it has put its mark on the root window.
-    for (int i = 0; i < 250; ++i) {
+    // It has taken the screen once its mark is on the root window; it handles windows
+    // once it answers a request (it loads its theme and fonts in between, which takes
+    // seconds on a busy machine, and a window shown meanwhile would wait unframed).
+    QDeadlineTimer deadline(kHangMs);
+    XConnection x;
+    if (x) {
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(x.c, x.root->root, XCB_CW_EVENT_MASK, &events);
+        xcb_flush(x.c);
+    }
+    while (x && !deadline.hasExpired()) {
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) {
             g_windowManager = -1;
             if (error) *error = "openbox ended at once (scripts/install-deps.sh installs it, package openbox)";
             return false;
         }
-        {
-            XConnection x;
-            if (x && WindowManagerRuns(x)) return true;
+        if (WindowManagerRuns(x)) {
+            if (WindowManagerRoundTrip(x, deadline)) return true;
+            break;
         }
-        ::usleep(20000);
+        // Its mark comes as a property of the root window, which is watched.
+        WaitForEvent(x, QDeadlineTimer(std::min<qint64>(deadline.remainingTime(), 50)));
     }
-    if (error) *error = "openbox did not take the screen within 5 s";
+    if (error) *error = "openbox did not take the screen within " + std::to_string(kHangMs / 1000) + " s";
     return false;
 #else
     if (error) *error = "built without xcb";
     return false;
 #endif
+}
+
+void MovePointer(QWidget* widget, QPoint at) {
+    const QPoint target = widget->mapToGlobal(at);
+    // A warp to where the pointer is already makes no motion: from a pixel beside it then.
+    if (QCursor::pos() == target) QCursor::setPos(target + QPoint(1, 0));
+    QCursor::setPos(target);
+    CatchUpWithServer();
+}
+
+namespace {
+
+// The program's requests through the X server, and the window manager's answers to them
+// (when one runs) on the server.
+void SyncWithServer() {
+#ifdef WAVORA_GUI_HAVE_XCB
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    XConnection x;
+    if (!x11 || !x) return;
+    RoundTrip(x11->connection());
+    if (WindowManagerRuns(x)) WindowManagerRoundTrip(x, QDeadlineTimer(kHangMs));
+#endif
+}
+
+#ifdef WAVORA_GUI_HAVE_XCB
+// Counts the marks (a property of the suite's own changed on one of the program's
+// windows) that the program has read from its connection to the X server.
+class MarkWatch : public QAbstractNativeEventFilter {
+public:
+    static MarkWatch& Of() {
+        static MarkWatch watch;
+        static QPointer<QCoreApplication> app;
+        if (app != qApp) {
+            app = qApp;
+            qApp->installNativeEventFilter(&watch);
+        }
+        return watch;
+    }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if (type == "xcb_generic_event_t" && (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+            reinterpret_cast<const xcb_property_notify_event_t*>(e)->atom == atom)
+            ++marks;
+        return false;
+    }
+    xcb_atom_t atom = XCB_ATOM_NONE;
+    int marks = 0;
+};
+#endif
+
+}  // namespace
+
+void CatchUpWithServer() {
+#ifdef WAVORA_GUI_HAVE_XCB
+    QWindow* mark = nullptr;
+    for (QWindow* w : QGuiApplication::allWindows())
+        if (w->handle() && w->isTopLevel() && (!mark || w->isVisible())) mark = w;
+    XConnection x;
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (mark && x && x11) {
+        // What the program sent (a warp of the pointer, a request to a window) is done.
+        RoundTrip(x11->connection());
+        // The server sends the program the mark after whatever it sent it before (a
+        // motion, a crossing, a focus change, a window manager's configure): once the
+        // program has read the mark, it has read those.
+        MarkWatch& watch = MarkWatch::Of();
+        watch.atom = x.Atom("_WAVORA_GUI_MARK");
+        const int before = watch.marks;
+        const uint32_t value = static_cast<uint32_t>(before);
+        xcb_change_property(x.c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(mark->winId()), watch.atom,
+                            XCB_ATOM_CARDINAL, 32, 1, &value);
+        xcb_flush(x.c);
+        if (!WaitFor([&] { return watch.marks > before; }))
+            std::fprintf(stderr, "the program did not read its X connection within %d s\n", kHangMs / 1000);
+    }
+#endif
+    // And has handled what it read.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kHangMs);
+}
+
+void SettleWindows() {
+#ifdef WAVORA_GUI_HAVE_XCB
+    XConnection x;
+    const QDeadlineTimer deadline(kHangMs);
+    std::string last;
+    while (x) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        SyncWithServer();
+        CatchUpWithServer();
+        std::string now = ServerView(x);
+        if (now == last || deadline.hasExpired()) return;
+        last = std::move(now);
+    }
+    QCoreApplication::processEvents();
+#else
+    QCoreApplication::processEvents();
+#endif
+}
+
+bool WaitForShown(QWidget* topLevel) {
+    if (!topLevel || !QTest::qWaitForWindowExposed(topLevel, kHangMs)) return false;
+    SettleWindows();
+    return topLevel->isVisible();
 }
 
 QRect XFrameGeometry(const QWidget* topLevel) {
@@ -977,7 +1215,8 @@ QString Shot(const QString& name) {
     const char* dir = std::getenv("WAVORA_GUI_SHOTS");
     if (!dir || !*dir) return QString();
     QDir().mkpath(QString::fromLocal8Bit(dir));
-    QTest::qWait(150);  // the last repaints
+    // The last repaints, and the window manager's frames, on the server.
+    SettleWindows();
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return QString();
     const QString path = QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png"));

@@ -36,9 +36,15 @@ class QWidget;
 
 namespace wv::gui {
 
+// How long a wait may go on before it counts as a hang. A wait ends as soon as what it
+// waits for is there, so the bound can be generous: a machine with every core busy can
+// take seconds to show, frame or focus a window.
+constexpr int kHangMs = 60000;
+
 // Processes events until `done` holds or `ms` have passed; whether it held.
-bool WaitFor(const std::function<bool()>& done, int ms = 5000);
-// Lets the event loop run for `ms`.
+bool WaitFor(const std::function<bool()>& done, int ms = kHangMs);
+// Lets the event loop run for `ms`. Not a wait for anything: what a test needs it waits
+// for with WaitFor (or SettleWindows for the X server's and the window manager's last word).
 void Pump(int ms = 20);
 
 // ---- menus ----
@@ -99,6 +105,11 @@ struct CommandsQueued {
     CommandsQueued();
     ~CommandsQueued();
 };
+// The pointer moved onto `at` of `widget` on the X server, as a hand moves the mouse;
+// returns once the program has had what the server sent for the motion (a window lying
+// over the place gets it, as it would a hand's), so that what the widget does on hover is
+// done before the next step.
+void MovePointer(QWidget* widget, QPoint at);
 // Where the keyboard goes: the focus widget, else `fallback`.
 QWidget* FocusTarget(QWidget* fallback);
 // The window manager's close request (WM_DELETE_WINDOW) sent to a top-level window, as a
@@ -191,8 +202,8 @@ void PrepareScratchStart(const std::string& version = "2.5.1");
 std::string ConfigFolder();
 std::string RuntimeFolder();
 
-// For a program's start-up callable: starts `modals`, and once `window` shows runs
-// `script` in the event loop; afterwards closes the window unless the script ended the
+// For a program's start-up callable: starts `modals`, and once `window` shows (placed
+// by the window manager and the program, WaitForShown) runs `script` in the event loop; afterwards closes the window unless the script ended the
 // program (exit code 1 when it does not close).
 void ScriptWhenShown(QWidget& window, std::unique_ptr<ModalAnswerer>& modals,
                      std::function<void(ModalAnswerer&)> script);
@@ -201,9 +212,22 @@ void ScriptWhenShown(QWidget& window, std::unique_ptr<ModalAnswerer>& modals,
 
 // Starts a window manager (openbox) on the test's display, as a user's desktop has one:
 // frames with title bars, its own placement of new windows, the focus given to them.
-// Call before the program makes its application object. False, with the reason in
-// `error`, when none could be started.
+// Call before the program makes its application object. Returns once the manager handles
+// requests (a window shown from then on is framed and placed by it). False, with the
+// reason in `error`, when none could be started.
 bool StartWindowManager(std::string* error = nullptr);
+// The last word on the windows, before reading them from the X server: the program's
+// pending events handled, its requests through the X server, the window manager's
+// answers to them (frames placed, windows moved or refused) in, and the program's view of
+// its windows agreeing with the server's; round after round until one changes nothing.
+void SettleWindows();
+// What the program asked of the X server is done, and it has read and handled everything
+// the server has sent it up to now (the motion of a pointer just moved, a focus just
+// given, a window manager's close request).
+void CatchUpWithServer();
+// Waits until a top-level window is on the screen (mapped; framed and placed when a window
+// manager runs) and has had the last word on its place (SettleWindows); whether it came.
+bool WaitForShown(QWidget* topLevel);
 // Where a top-level window lies on the screen as the X server has it: its outermost
 // window (the window manager's frame, title bar included, when one runs), in root
 // coordinates. Empty when it is not on the server.

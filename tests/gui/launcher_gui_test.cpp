@@ -45,10 +45,10 @@ public:
         ::kill(m_pid, SIGKILL);
         ::waitpid(m_pid, nullptr, 0);
     }
-    // Whether, within 30 s and while the program runs, the window with this title holds
-    // the keyboard.
+    // Whether, while the program runs, the window with this title comes to hold the
+    // keyboard (looked at every 20 ms, for as long as a wait may go on).
     bool HasKeyboard(const QString& title) {
-        for (int i = 0; i < 1500 && m_pid > 0; ++i) {
+        for (int i = 0; i < kHangMs / 20 && m_pid > 0; ++i) {
             if (XFocusTitle() == title) return true;
             if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) m_pid = -1;
             ::usleep(20000);

@@ -73,7 +73,6 @@ TEST(ReliefscopeGui, OpenZoomAreaOutputsRecentAboutAndExit) {
         ASSERT_EQ(Choose(f.menuBar(), {file, U(viewer_text::kMenuOpen)}), ChooseResult::Chosen);
         ASSERT_TRUE(WaitFor([&] { return f.Document().Count() > 0; })) << "the file is open";
         EXPECT_TRUE(f.windowTitle().contains(QStringLiteral("SMALLBAY"))) << f.windowTitle().toStdString();
-        Pump(50);
         Shot(QStringLiteral("reliefscope-open"));
 
         // A zoom-in click at the centre, a zoom-out click, the whole again.
@@ -125,14 +124,14 @@ TEST(ReliefscopeGui, OpenZoomAreaOutputsRecentAboutAndExit) {
                        1);
         ASSERT_EQ(Choose(f.menuBar(), {file, U(viewer_text::kMenuAreaOutput), U(viewer_text::kMenuOutputQsona)}),
                   ChooseResult::Chosen);
-        ASSERT_TRUE(WaitFor([&] { return fs::exists(qsona); }, 10000));
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(qsona); }));
         const std::size_t before = modals.Log().size();
         modals.On({[](QWidget* w) { return w->inherits("QFileDialog"); },
                    [q = QString::fromStdString(dxf)](QWidget* d) { ModalAnswerer::AnswerFileDialog(d, q); }, 1,
                    "the DXF file"});
         ASSERT_EQ(Choose(f.menuBar(), {file, U(viewer_text::kMenuAreaOutput), U(viewer_text::kMenuOutputDxf)}),
                   ChooseResult::Chosen);
-        ASSERT_TRUE(WaitFor([&] { return fs::exists(dxf); }, 20000)) << modals.LogLines(before).join('\n').toStdString();
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(dxf); })) << modals.LogLines(before).join('\n').toStdString();
         std::string bytes;
         ASSERT_TRUE(ReadWholeFile(dxf, bytes, nullptr));
         EXPECT_NE(bytes.find("POLYLINE"), std::string::npos) << "3D polylines";
@@ -145,8 +144,7 @@ TEST(ReliefscopeGui, OpenZoomAreaOutputsRecentAboutAndExit) {
             if (a->text().endsWith(data)) recent = a;
         ASSERT_NE(recent, nullptr) << "the file is in the recent list";
         ClickItem(fm, recent);
-        Pump(50);
-        EXPECT_GT(f.Document().Count(), 0);
+        EXPECT_TRUE(WaitFor([&] { return f.Document().Count() > 0; }));
 
         // The About box shows the version; its OK closes it.
         QString shown;

@@ -12,8 +12,7 @@ namespace wv::gui {
 
 // The window as X shows it lies inside the root window, its status row (or button) too.
 inline void WhollyOnTheScreen(QWidget& window, QWidget* lowest) {
-    ASSERT_TRUE(WaitFor([&] { return XFrameGeometry(&window).isValid(); }));
-    Pump(150);  // the window manager's last word on the new window
+    ASSERT_TRUE(WaitForShown(&window));
     const QRect screen = XScreenGeometry();
     const QRect frame = XFrameGeometry(&window);
     EXPECT_TRUE(screen.contains(frame)) << "the window reaches off the screen: " << testing::PrintToString(frame);

@@ -21,7 +21,7 @@ void LiesOnTheScreenAndClosesBy(QWidget* window, QAbstractButton* button) {
     WhollyOnTheScreen(*window, button);
     Shot(QStringLiteral("wavora-small-") + window->windowTitle());
     ClickButton(button);
-    EXPECT_TRUE(WaitFor([window] { return !window->isVisible(); }, 2000)) << window->windowTitle().toStdString();
+    EXPECT_TRUE(WaitFor([window] { return !window->isVisible(); })) << window->windowTitle().toStdString();
 }
 
 QAbstractButton* Control(QWidget* window, int id) {

@@ -92,7 +92,7 @@ TEST(ModalAnswererGui, AWindowOpenedWhileAnAnswerRunsIsAnsweredToo) {
             guardFired = true;
             while (QWidget* m = QApplication::activeModalWidget()) m->close();
         });
-        guard.start(15000);
+        guard.start(kHangMs);
         outer.exec();
         guard.stop();
         log = modals.LogLines();

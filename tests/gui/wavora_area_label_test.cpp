@@ -40,7 +40,7 @@ TEST(WavoraAreaLabel, MeshCountOfADraggedAreaReadsAsItsText) {
         ASSERT_NE(calc, nullptr);
         r.CloseTree();
         calc->showMaximized();
-        Pump(100);
+        SettleWindows();  // the panes laid out anew
         TydScrollView* pane = r.PaneView(calc, 0, 0);
         ASSERT_NE(pane, nullptr);
         CTydView& view = *pane->Controller();
@@ -52,17 +52,12 @@ TEST(WavoraAreaLabel, MeshCountOfADraggedAreaReadsAsItsText) {
             ModalAnswerer::PressDialogButton(d, 1);
         }, 1);
         ASSERT_TRUE(r.Choose({QStringLiteral("計算(&C)"), QStringLiteral("波条件")}));
-        Pump(100);
         ASSERT_DOUBLE_EQ(view.Doc().m_calcArea.GetMeshSize(), 5.0);
 
         // Zoomed in until a mesh is more than a pixel, so that the drag can give any count.
         ASSERT_TRUE(r.Choose({QStringLiteral("表示(&V)"), QStringLiteral("拡大")}));
-        for (int i = 0; i < 4; ++i) {
-            Click(port, port->rect().center() + QPoint(-150, -100));
-            Pump(30);
-        }
+        for (int i = 0; i < 4; ++i) Click(port, port->rect().center() + QPoint(-150, -100));
         Click(port, port->rect().center(), Qt::RightButton);
-        Pump(30);
 
         ASSERT_TRUE(r.Choose({QStringLiteral("計算(&C)"), QStringLiteral("計算領域"), QStringLiteral("設定")}));
         const double step = 5.0 * view.State().coord.GetScale();
@@ -70,17 +65,16 @@ TEST(WavoraAreaLabel, MeshCountOfADraggedAreaReadsAsItsText) {
         const QPoint from(40, 30);
         const QPoint to =
             from + QPoint(static_cast<int>(std::ceil(263 * step)), static_cast<int>(std::ceil(253 * step)));
-        QTest::mouseMove(port, from);
+        MovePointer(port, from);
         QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, from);
         for (int i = 1; i <= 8; ++i) {
             QTest::mouseMove(port, from + (to - from) * i / 8);
-            QTest::qWait(5);
+            QCoreApplication::processEvents();
         }
-        Pump(30);
-        EXPECT_TRUE(StatusTexts(r.Window()).contains(QStringLiteral("メッシュ数：67056")))
+        EXPECT_TRUE(WaitFor([&] { return StatusTexts(r.Window()).contains(QStringLiteral("メッシュ数：67056")); }))
             << StatusTexts(r.Window()).join('|').toStdString();
         QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, to);
-        Pump(100);
+        SettleWindows();  // the area drawn with its label
         ASSERT_EQ(view.Doc().m_calcArea.GetMeshCountX(), 264);
         ASSERT_EQ(view.Doc().m_calcArea.GetMeshCountY(), 254);
         Shot(QStringLiteral("wavora-area-label"));

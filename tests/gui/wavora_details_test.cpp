@@ -19,10 +19,10 @@
 namespace wv::gui {
 namespace {
 
-// The title as the window manager gets it, once it has settled.
-QString Title(WavoraRun& r) {
+// The title as the window manager gets it, once it is `wanted` (or the wait gave up).
+QString Title(WavoraRun& r, const QString& wanted) {
     QString t;
-    WaitFor([&] { return (t = XWindowTitle(r.Window())) == r.Window()->windowTitle().remove(QStringLiteral("[*]")); }, 1000);
+    WaitFor([&] { return (t = XWindowTitle(r.Window())) == wanted; });
     return t;
 }
 
@@ -32,21 +32,18 @@ TEST(WavoraDetails, MaximisedWindowNamesItsDocumentOnceInTheTitle) {
         QMdiSubWindow* calc = r.OpenFromTree("BAY1.TYD");
         ASSERT_NE(calc, nullptr);
         r.CloseTree();
-        EXPECT_EQ(Title(r), QStringLiteral("Wavora - BAY1.TYD"));
+        EXPECT_EQ(Title(r, "Wavora - BAY1.TYD"), QStringLiteral("Wavora - BAY1.TYD"));
         ClickTitleBarButton(calc, QStyle::SC_TitleBarMaxButton);
         ASSERT_TRUE(WaitFor([calc] { return calc->isMaximized(); }));
-        Pump(50);
-        EXPECT_EQ(Title(r), QStringLiteral("Wavora - [BAY1.TYD]"));
+        EXPECT_EQ(Title(r, "Wavora - [BAY1.TYD]"), QStringLiteral("Wavora - [BAY1.TYD]"));
         Shot(QStringLiteral("wavora-maximised"));
         // Another document comes to the front, maximised as well: its name alone.
         ASSERT_TRUE(r.Choose({QStringLiteral("ウィンドウ(&W)"), QStringLiteral("&1 BAY.TIK")}));
         ASSERT_TRUE(WaitFor([&] { return r.Window()->MdiArea()->activeSubWindow() == r.WindowOf("BAY.TIK"); }));
-        Pump(50);
-        EXPECT_EQ(Title(r), QStringLiteral("Wavora - [BAY.TIK]"));
+        EXPECT_EQ(Title(r, "Wavora - [BAY.TIK]"), QStringLiteral("Wavora - [BAY.TIK]"));
         // Restored: the plain form again.
         r.Window()->MdiArea()->activeSubWindow()->showNormal();
-        Pump(50);
-        EXPECT_EQ(Title(r), QStringLiteral("Wavora - BAY.TIK"));
+        EXPECT_EQ(Title(r, "Wavora - BAY.TIK"), QStringLiteral("Wavora - BAY.TIK"));
     });
 }
 

@@ -57,7 +57,7 @@ TEST(WavoraMessages, DamagedProjectIsRefusedInJapanese) {
         r.Modals().OnTitle(QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄを開く"),
                            [tik](QWidget* w) { ModalAnswerer::AnswerFileDialog(w, QString::fromStdString(tik)); }, 1);
         ASSERT_TRUE(r.Choose({QStringLiteral("ファイル(&F)"), QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄを開く(&W)...")}));
-        ASSERT_TRUE(WaitFor([&] { return !texts.empty(); }, 10000));
+        ASSERT_TRUE(WaitFor([&] { return !texts.empty(); }));
         ExpectJapanese(texts, 1);
         EXPECT_EQ(r.WindowOf("BAY.TIK"), nullptr);
     });
@@ -87,7 +87,7 @@ TEST(WavoraMessages, DamagedCalculationFilesAreRefusedInJapanese) {
                     tree->scrollToItem(root->child(i));
                     Click(tree->viewport(), tree->visualItemRect(root->child(i)).center());
                 }
-            ASSERT_TRUE(WaitFor([&] { return texts.size() > before; }, 10000)) << name << " was not refused";
+            ASSERT_TRUE(WaitFor([&] { return texts.size() > before; })) << name << " was not refused";
             EXPECT_EQ(r.WindowOf(name), nullptr);
         }
         ExpectJapanese(texts, 2);

@@ -96,7 +96,7 @@ TEST(WavoraModal, KeyStormAroundThePrintPreview) {
             if (!left) break;
             if (i < 5) XTestKeys({{Qt::Key_Escape, Qt::NoModifier}});
             else left->close();
-            Pump(100);
+            CatchUpWithServer();
         }
         ExpectAsItWas(r, doc, saved, "after the storm");
 
@@ -112,7 +112,7 @@ TEST(WavoraModal, KeyStormAroundThePrintPreview) {
                                ASSERT_TRUE(WaitFor([file] { return file->isVisible(); }));
                                Shot(QStringLiteral("wavora-preview-file-menu"));
                                XTestKeys({{key, Qt::NoModifier}});
-                               Pump(200);
+                               CatchUpWithServer();
                                if (file) file->hide();
                            }
                            EXPECT_TRUE(preview && preview->isVisible()) << "the preview stays";
@@ -143,7 +143,7 @@ TEST(WavoraModal, WindowManagerCloseUnderPreviewAndPrint) {
                                QPointer<QWidget> modal(w);
                                EXPECT_TRUE(SendWindowManagerClose(r.WindowOf("BAY1.TYD")));
                                EXPECT_TRUE(SendWindowManagerClose(r.Window()));
-                               Pump(400);
+                               CatchUpWithServer();  // the requests reach the program under the modal
                                Shot(QStringLiteral("wavora-closed-under-") + (qobject_cast<QPrintDialog*>(w) ? "print" : "preview"));
                                stayed = modal && modal->isVisible() && r.WindowOf("BAY1.TYD") && r.Window()->isVisible();
                                if (modal) modal->close();

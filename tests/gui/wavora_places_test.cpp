@@ -52,12 +52,11 @@ TEST(WavoraPlaces, ToolWindowsOpenBelowTheToolbarTheSamePlaceEachTime) {
         ASSERT_TRUE(r.OpenBayProject());
         ASSERT_NE(r.OpenFromTree("BAY1.TYD"), nullptr);
         TreeDialog* tree = r.Window()->Tree();
-        ASSERT_TRUE(WaitFor([&] { return XFrameGeometry(tree).isValid(); }));
+        ASSERT_TRUE(WaitForShown(tree));
         const QRect mdi = MdiOnScreen(r);
         const int toolbarBottom =
             XClientOrigin(r.Window()).y() + r.Window()->ToolBar()->mapTo(r.Window(), QPoint(0, r.Window()->ToolBar()->height())).y();
         ASSERT_LE(toolbarBottom, mdi.top());
-        Pump(100);  // the window manager's last word on the new window
         const QRect first = XFrameGeometry(tree);
         EXPECT_GE(first.top(), toolbarBottom) << "the tree's title bar over the toolbar: " << Text(first);
         EXPECT_EQ(first.topLeft(), mdi.topLeft()) << "the tree in the client area's top-left corner: " << Text(first);
@@ -65,8 +64,8 @@ TEST(WavoraPlaces, ToolWindowsOpenBelowTheToolbarTheSamePlaceEachTime) {
         // The result list beside it, in the top-right corner.
         ASSERT_TRUE(r.Choose({QStringLiteral("表示(&V)"), QStringLiteral("一覧表示")}));
         QWidget* list = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (list = ResultListWindow()) != nullptr && XFrameGeometry(list).isValid(); }));
-        Pump(100);
+        ASSERT_TRUE(WaitFor([&] { return (list = ResultListWindow()) != nullptr; }));
+        ASSERT_TRUE(WaitForShown(list));
         const QRect firstList = XFrameGeometry(list);
         EXPECT_GE(firstList.top(), toolbarBottom) << Text(firstList) << " mdi " << Text(mdi);
         EXPECT_EQ(firstList.top(), mdi.top()) << Text(firstList);
@@ -78,10 +77,11 @@ TEST(WavoraPlaces, ToolWindowsOpenBelowTheToolbarTheSamePlaceEachTime) {
             ASSERT_TRUE(SendWindowManagerClose(list));
             ASSERT_TRUE(WaitFor([] { return ResultListWindow() == nullptr; }));
             ASSERT_TRUE(r.Choose({QStringLiteral("ファイル(&F)"), QStringLiteral("開く(&O)...")}));
-            ASSERT_TRUE(WaitFor([&] { return tree->isVisible() && XFrameGeometry(tree).isValid(); }));
+            ASSERT_TRUE(WaitForShown(tree));
             ASSERT_TRUE(r.Choose({QStringLiteral("表示(&V)"), QStringLiteral("一覧表示")}));
-            ASSERT_TRUE(WaitFor([&] { return (list = ResultListWindow()) != nullptr && XFrameGeometry(list).isValid(); }));
-            Pump(100);
+            ASSERT_TRUE(WaitFor([&] { return (list = ResultListWindow()) != nullptr; }));
+            ASSERT_TRUE(WaitForShown(list));
+            SettleWindows();  // the tree's place too, after the list came
             EXPECT_EQ(XFrameGeometry(tree), first) << "round " << round << ": " << Text(XFrameGeometry(tree));
             EXPECT_EQ(XFrameGeometry(list), firstList) << "round " << round << ": " << Text(XFrameGeometry(list));
         }
@@ -112,6 +112,9 @@ TEST(WavoraPlaces, SolversEndMessageStandsBesideItsProgressWindow) {
             return b && b->text().startsWith(QStringLiteral("処理は正常終了しました"));
         };
         rule.act = [&](QWidget* w) {
+            // Read once the window manager has framed and placed it, and the program has
+            // put it where it goes.
+            EXPECT_TRUE(WaitForShown(w));
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->objectName() == QStringLiteral("tydsolvProgress") && top->isVisible())
                     progress = XFrameGeometry(top);
@@ -130,7 +133,7 @@ TEST(WavoraPlaces, SolversEndMessageStandsBesideItsProgressWindow) {
         ASSERT_TRUE(WaitFor([&] {
             const int code = view.CalcSlot().GetExitCode();
             return code != CCalThreads::kStillActive && code != -1;
-        }, 30000));
+        }));
         EXPECT_EQ(view.CalcSlot().GetExitCode(), 0);
     });
 }

@@ -74,6 +74,15 @@ QStringList Expected(CTydView& view) {
     return rows;
 }
 
+// The list comes to show what the view's values are (it may follow a change from the
+// event loop); on a mismatch that stays, the difference is printed.
+bool ShowsInTime(CTydView& view) {
+    const QStringList wanted = Expected(view);
+    if (WaitFor([&] { return Shown(ResultList()) == wanted; })) return true;
+    EXPECT_EQ(Shown(ResultList()), wanted);
+    return false;
+}
+
 void ClickControl(QWidget* dialog, int id) {
     auto* b = dialog->findChild<QAbstractButton*>(QStringLiteral("c%1").arg(id));
     ASSERT_NE(b, nullptr) << "control " << id;
@@ -147,9 +156,8 @@ TEST(WavoraResults, ListFollowsConditionsRunResultsAndTheProjectWindow) {
 
         ASSERT_TRUE(r.Choose({QStringLiteral("表示(&V)"), QStringLiteral("一覧表示")}));
         ASSERT_TRUE(WaitFor([] { return ResultList() != nullptr; }));
-        Pump(50);
+        EXPECT_TRUE(ShowsInTime(view)) << "as opened";
         const QStringList first = Shown(ResultList());
-        EXPECT_EQ(first, Expected(view)) << "as opened";
         ASSERT_GT(first.size(), 1) << "the bay has output points";
 
         // Another value in the drawing conditions: another column, other values.
@@ -159,9 +167,8 @@ TEST(WavoraResults, ListFollowsConditionsRunResultsAndTheProjectWindow) {
             ModalAnswerer::PressDialogButton(d, 1);
         }, 1);
         ASSERT_TRUE(r.Choose({QStringLiteral("図面(&Z)"), QStringLiteral("図面条件")}));
-        Pump(100);
         ASSERT_NE(view.Doc().m_zmn.m_nValueType, type) << r.Modals().LogLines().join('\n').toStdString();
-        EXPECT_EQ(Shown(ResultList()), Expected(view)) << "after the drawing conditions";
+        EXPECT_TRUE(ShowsInTime(view)) << "after the drawing conditions";
         const QStringList retitled = Shown(ResultList());
         EXPECT_NE(retitled.front(), first.front()) << "the value column's title";
         EXPECT_NE(retitled, first);
@@ -173,10 +180,9 @@ TEST(WavoraResults, ListFollowsConditionsRunResultsAndTheProjectWindow) {
             ModalAnswerer::PressDialogButton(d, 1);
         }, 1);
         ASSERT_TRUE(r.Choose({QStringLiteral("計算(&C)"), QStringLiteral("波条件")}));
-        Pump(100);
         ASSERT_EQ(view.Doc().m_info.m_nCalcState, 0) << "the new tide level clears the mesh";
+        EXPECT_TRUE(ShowsInTime(view)) << "after the wave conditions";
         const QStringList cleared = Shown(ResultList());
-        EXPECT_EQ(cleared, Expected(view)) << "after the wave conditions";
         EXPECT_NE(cleared, retitled);
 
         // The depths anew, a run, its end acknowledged; then the results read in by the
@@ -186,16 +192,20 @@ TEST(WavoraResults, ListFollowsConditionsRunResultsAndTheProjectWindow) {
         ASSERT_TRUE(r.Choose({QStringLiteral("計算(&C)"), QStringLiteral("計算")}));
         ASSERT_TRUE(WaitFor([&] { return RunFinished(view); }, 120000));
         ASSERT_EQ(view.CalcSlot().GetExitCode(), 0);
-        Pump(100);
-        EXPECT_EQ(Shown(ResultList()), Expected(view)) << "after the run";
+        EXPECT_TRUE(ShowsInTime(view)) << "after the run";
         {
             // The wait box shows while the result file is read and has gone when the
             // message of the load comes.
             WaitBoxWatch watch(r.Ui());
             ScopedUi watching(&watch);
             ASSERT_TRUE(r.Choose({QStringLiteral("ｺﾝﾀｰ(&K)"), QStringLiteral("ｺﾝﾀｰ発生")}));
-            ASSERT_TRUE(WaitFor([&] { return view.Doc().m_info.m_nCalcState == 3; }, 30000));
-            Pump(100);
+            ASSERT_TRUE(WaitFor([&] { return view.Doc().m_info.m_nCalcState == 3; }));
+            // The load's message comes once the results are in.
+            EXPECT_TRUE(WaitFor([&] {
+                for (const auto& [caption, boxBehind] : watch.Behind())
+                    if (caption == "結果更新") return true;
+                return false;
+            }));
             EXPECT_GT(watch.Shows(), 0) << "the wait box while the results are read";
             int loadedMessages = 0;
             for (const auto& [caption, boxBehind] : watch.Behind()) {
@@ -204,13 +214,13 @@ TEST(WavoraResults, ListFollowsConditionsRunResultsAndTheProjectWindow) {
             }
             EXPECT_EQ(loadedMessages, 1);
         }
+        EXPECT_TRUE(ShowsInTime(view)) << "after the results were read in";
         const QStringList loaded = Shown(ResultList());
-        EXPECT_EQ(loaded, Expected(view)) << "after the results were read in";
         EXPECT_NE(loaded, cleared);
 
         // The project window comes to the front: the list goes.
         r.Activate(r.WindowOf("BAY.TIK"));
-        EXPECT_TRUE(WaitFor([] { return ResultList() == nullptr; }, 2000))
+        EXPECT_TRUE(WaitFor([] { return ResultList() == nullptr; }))
             << "activating the project view closes the list";
         EXPECT_EQ(r.Inconsistency(), "");
     });
@@ -234,7 +244,7 @@ TEST(WavoraFigure, PrintedFigureCarriesTheVersionText) {
         const std::string pdf = r.Start() + "/BAY1.pdf";
         r.Ui().AnswerFile("印刷", [pdf](const FileDialogOptions&) { return pdf; });
         ASSERT_TRUE(r.Choose({QStringLiteral("ファイル(&F)"), QStringLiteral("直接印刷")}));
-        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(pdf); }, 20000));
+        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(pdf); }));
         std::string plot;
         ASSERT_TRUE(ReadWholeFile(r.Start() + "/pdata000.plt", plot, nullptr));
         EXPECT_NE(plot.find("[BAY1]"), std::string::npos) << "the file label";

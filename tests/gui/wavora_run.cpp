@@ -90,7 +90,7 @@ void WavoraRun::CloseTree() {
     if (!tree || !tree->isVisible()) return;
     for (QPushButton* b : tree->findChildren<QPushButton*>())
         if (b->text() == QStringLiteral("閉じる")) ClickButton(b);
-    WaitFor([tree] { return !tree->isVisible(); }, 2000);
+    WaitFor([tree] { return !tree->isVisible(); });
 }
 
 QMdiSubWindow* WavoraRun::OpenFromTree(const std::string& name) {
@@ -107,7 +107,7 @@ QMdiSubWindow* WavoraRun::OpenFromTree(const std::string& name) {
     Click(tree->viewport(), tree->visualItemRect(entry).center());
     QMdiSubWindow* sub = nullptr;
     WaitFor([&] { return (sub = WindowOf(name)) != nullptr; });
-    Pump(50);
+    SettleWindows();  // what opening it set going (its activation) done
     return sub;
 }
 
@@ -141,7 +141,7 @@ void WavoraRun::Activate(QMdiSubWindow* sub) {
     // The title bar, left of its text: a click there activates the window.
     const int h = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
     Click(sub, QPoint(sub->width() / 2, h / 2 + 2));
-    WaitFor([this, sub] { return Window()->MdiArea()->activeSubWindow() == sub; }, 2000);
+    WaitFor([this, sub] { return Window()->MdiArea()->activeSubWindow() == sub; });
 }
 
 CTydFrame* WavoraRun::FrameOf(QMdiSubWindow* sub) const { return sub ? dynamic_cast<CTydFrame*>(sub->widget()) : nullptr; }
@@ -171,7 +171,7 @@ bool WavoraRun::Split(QMdiSubWindow* sub) {
         const QPoint grip = handle->rect().center();
         const QPoint to = s->orientation() == Qt::Vertical ? QPoint(grip.x(), middle.y()) : QPoint(middle.x(), grip.y());
         Drag(handle, grip, to);
-        Pump(50);
+        SettleWindows();  // the panes laid out anew
     }
     // Both rows and both columns of a useful size.
     for (QSplitter* s : {rows, firstRow})
@@ -236,8 +236,9 @@ void WavoraRun::Attach(CWavoraApp& app, QtAppHost& host, const WavoraOptions& op
     if (options.scriptedUi) SetUi(&m_ui);
     if (MainWindow* w = Window()) {
         w->move(0, 0);
-        // Nothing more: the window takes the keyboard itself when it shows.
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        // Nothing more: the window takes the keyboard itself when it shows. The script
+        // starts once the window lies there (a window manager moves it in its own time).
+        EXPECT_TRUE(WaitForShown(w));
     }
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [this] { Detach(); });
 }
@@ -250,7 +251,7 @@ void WavoraRun::EndIfRunning() {
     m_ui.Answer("への変更を保存しますか", IDNO);
     m_modals->OnBox(QStringLiteral("への変更を保存しますか"), QMessageBox::No);
     Window()->close();
-    if (!WaitFor([this] { return !Running(); }, 20000)) {
+    if (!WaitFor([this] { return !Running(); })) {
         ADD_FAILURE() << "the program did not end when its window was closed";
         QCoreApplication::exit(1);
     }

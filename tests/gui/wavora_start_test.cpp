@@ -17,7 +17,7 @@ namespace {
 // Alt with each title's mnemonic opens that menu; Escape closes it again.
 void AltKeysOpenEachMenu(WavoraRun& r, const QString& shot) {
     // A user starts typing once the window is there; it holds the X focus by then.
-    EXPECT_TRUE(WaitFor([&] { return XHasFocus(r.Window()); }, 3000)) << "the X focus is not on the main window";
+    EXPECT_TRUE(WaitFor([&] { return XHasFocus(r.Window()); })) << "the X focus is not on the main window";
     const struct {
         Qt::Key key;
         const char* title;
@@ -26,7 +26,7 @@ void AltKeysOpenEachMenu(WavoraRun& r, const QString& shot) {
         QMenu* menu = MenuOf(r.Bar(), QString::fromUtf8(m.title));
         ASSERT_NE(menu, nullptr) << m.title;
         ASSERT_TRUE(XKeyToFocus(m.key, Qt::AltModifier));
-        EXPECT_TRUE(WaitFor([menu] { return menu->isVisible(); }, 3000)) << "Alt+" << char('A' + (m.key - Qt::Key_A))
+        EXPECT_TRUE(WaitFor([menu] { return menu->isVisible(); })) << "Alt+" << char('A' + (m.key - Qt::Key_A))
                                                                         << " did not open " << m.title;
         if (m.key == Qt::Key_F) Shot(shot);
         EscapeMenu(menu);

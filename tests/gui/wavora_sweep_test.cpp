@@ -30,12 +30,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QProgressBar>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -180,7 +182,7 @@ public:
         if (chosen != ChooseResult::Chosen) return false;
         // A run of the solver goes on by itself: its end is awaited and acknowledged.
         WaitFor([&] { return !AnyRunGoingOn(m_r); }, 120000);
-        Pump(30);
+        SettleWindows();
         if (target && m_r.Running() && ViewMode(m_r, target) > 0) {
             // The mode's first click where the view is, then right clicks to leave it.
             if (QWidget* port = ViewportOf(m_r, target)) {
@@ -188,7 +190,6 @@ public:
                 WaitFor([&] { return !AnyRunGoingOn(m_r); }, 60000);
                 for (int i = 0; i < 3 && m_r.Running() && ViewMode(m_r, target) > 0; ++i) {
                     Click(port, port->rect().center() + QPoint(7, 5), Qt::RightButton);
-                    Pump(20);
                 }
             }
         }
@@ -353,24 +354,11 @@ TEST(WavoraSweep, EveryEnabledCommandOfEveryMenu) {
 }
 
 // The commands that read or write what a run uses, chosen while a run of the solver goes
-// on (its progress window open beside the program): nothing may break, a second run is
-// refused.
+// on: nothing may break, a second run is refused. The run is held open by its input: once
+// its start is confirmed, its solver input is a named pipe that the test fills only after
+// the command was chosen, however fast or slow the machine is.
 TEST(WavoraSweep, CommandsWhileARunGoesOn) {
     BringInputFiles(fs::current_path().string());
-    // On one thread, so that a run lasts long enough for a submenu to open beside it: on
-    // all of eight the example's run takes 0.15-0.2 s, and a submenu missed it three
-    // times in a row on a busy machine.
-    const char* threads = std::getenv("WAVORA_THREADS");
-    const std::string before = threads ? threads : "";
-    ::setenv("WAVORA_THREADS", "1", 1);
-    struct Restore {
-        bool had;
-        std::string value;
-        ~Restore() {
-            if (had) ::setenv("WAVORA_THREADS", value.c_str(), 1);
-            else ::unsetenv("WAVORA_THREADS");
-        }
-    } restore{threads != nullptr, before};
     RunWavoraScript({}, [&](WavoraRun& r) {
         const std::string start = r.Start();
         r.Ui().AnswerFile("", [start](const FileDialogOptions& o) { return AnswerFor(o, start); });
@@ -378,6 +366,7 @@ TEST(WavoraSweep, CommandsWhileARunGoesOn) {
         ASSERT_NE(r.OpenFromTree("BAY1.TYD"), nullptr);
         r.CloseTree();
         QMdiSubWindow* calc = r.WindowOf("BAY1.TYD");
+        const std::string cal = r.BayFile("BAY1.CAL");
         const QString f = QStringLiteral("ファイル(&F)"), c = QStringLiteral("計算(&C)");
         const std::vector<MenuPath> paths = {
             {c, QStringLiteral("計算")},
@@ -395,33 +384,46 @@ TEST(WavoraSweep, CommandsWhileARunGoesOn) {
             {f, QStringLiteral("名前を付けて保存(&A)...")},
             {f, QStringLiteral("印刷ﾌﾟﾚﾋﾞｭｰ(&V)")},
         };
-        auto solverWindow = [] {
-            for (QWidget* t : QApplication::topLevelWidgets())
-                if (t->isVisible() && t->findChild<QProgressBar*>()) return true;
-            return false;
-        };
         for (const MenuPath& path : paths) {
             ASSERT_TRUE(r.Running());
-            // A run started afresh (the depths first when they are gone); once the solver's
-            // window shows (its showing closes an open menu), the command. A run that ended
-            // before the menus were through is started again.
-            ChooseResult chosen = ChooseResult::Missing;
-            for (int attempt = 0; attempt < 3 && chosen != ChooseResult::Chosen; ++attempt) {
-                TydScrollView* v = r.PaneView(calc, 0, 0);
-                if (v->Controller()->Doc().m_info.m_nCalcState == 0) {
-                    ASSERT_TRUE(r.Choose({c, QStringLiteral("水深計算")}));
-                }
-                WaitFor([&] { return !AnyRunGoingOn(r); }, 60000);
-                ASSERT_TRUE(r.Choose({c, QStringLiteral("計算")}));
-                WaitFor(solverWindow, 5000);
-                std::fprintf(stderr, "== during the run: %s\n", qPrintable(PathText(path)));
-                chosen = Choose(r.Bar(), path);
-                if (chosen != ChooseResult::Chosen && v->Controller()->CalcSlot().GetExitCode() != CCalThreads::kStillActive) continue;
-                break;
+            // A run started afresh (the depths first when they are gone).
+            if (r.PaneView(calc, 0, 0)->Controller()->Doc().m_info.m_nCalcState == 0) {
+                ASSERT_TRUE(r.Choose({c, QStringLiteral("水深計算")}));
             }
-            EXPECT_EQ(chosen, ChooseResult::Chosen) << PathText(path).toStdString();
             WaitFor([&] { return !AnyRunGoingOn(r); }, 120000);
-            Pump(30);
+            std::string input;
+            r.Ui().AnswerAfter(
+                "波浪計算を開始します",
+                [&] {
+                    ReadWholeFile(cal, input, nullptr);
+                    ::unlink(cal.c_str());
+                    ::mkfifo(cal.c_str(), 0644);
+                },
+                IDOK, 1);
+            // The input reaches the run however this step ends.
+            struct Feed {
+                const std::string& input;
+                int pipe = -1;
+                ~Feed() {
+                    if (pipe < 0) return;
+                    ::fcntl(pipe, F_SETFL, 0);
+                    EXPECT_EQ(::write(pipe, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+                    ::close(pipe);
+                }
+            };
+            {
+                Feed feed{input};
+                ASSERT_TRUE(r.Choose({c, QStringLiteral("計算")}));
+                // The solver has opened its input (a writer can open the pipe only then).
+                ASSERT_TRUE(WaitFor([&] { return (feed.pipe = ::open(cal.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }));
+                std::fprintf(stderr, "== during the run: %s\n", qPrintable(PathText(path)));
+                EXPECT_EQ(Choose(r.Bar(), path), ChooseResult::Chosen) << PathText(path).toStdString();
+            }
+            WaitFor([&] { return !AnyRunGoingOn(r); }, 120000);
+            // The input a plain file again.
+            ::unlink(cal.c_str());
+            AtomicWriteFile(cal, input, nullptr);
+            SettleWindows();
             EXPECT_TRUE(r.Running()) << PathText(path).toStdString();
             EXPECT_EQ(r.Inconsistency(), "") << PathText(path).toStdString();
             if (ViewMode(r, calc) > 0) {

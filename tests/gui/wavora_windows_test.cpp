@@ -48,14 +48,12 @@ TEST(WavoraWindows, WindowMenuCascadesTilesAndArrangesIcons) {
 
         ASSERT_EQ(Choose(r.Bar(), {kWindow, QStringLiteral("並べて表示(&T)")}), ChooseResult::Chosen)
             << "enabled with two windows open";
-        Pump(50);
         EXPECT_FALSE(project->geometry().intersects(calc->geometry()));
         EXPECT_GE(project->width() * project->height() + calc->width() * calc->height(),
                   mdi->viewport()->width() * mdi->viewport()->height() * 9 / 10)
             << "the two windows fill the area";
 
         ASSERT_EQ(Choose(r.Bar(), {kWindow, QStringLiteral("重ねて表示(&C)")}), ChooseResult::Chosen);
-        Pump(50);
         const QPoint step = calc->pos() - project->pos();
         EXPECT_NE(step, QPoint(0, 0));
         EXPECT_EQ(step.x() > 0, step.y() > 0) << "one window down and right of the other";
@@ -68,7 +66,6 @@ TEST(WavoraWindows, WindowMenuCascadesTilesAndArrangesIcons) {
         ASSERT_TRUE(WaitFor([&] { return calc->isMinimized() && project->isMinimized(); }));
         project->move(200, 40);
         ASSERT_EQ(Choose(r.Bar(), {kWindow, QStringLiteral("アイコンの整列(&A)")}), ChooseResult::Chosen);
-        Pump(50);
         const int bottom = mdi->viewport()->height();
         EXPECT_EQ(project->geometry().bottom() + 1, bottom);
         EXPECT_EQ(calc->geometry().bottom() + 1, bottom);
@@ -121,9 +118,9 @@ TEST(WavoraWindows, CtrlF6AndCtrlTabMoveBetweenWindows) {
         QMdiSubWindow* calc = r.WindowOf("BAY1.TYD");
         ASSERT_EQ(mdi->activeSubWindow(), calc);
         Key(FocusTarget(r.Window()), Qt::Key_F6, Qt::ControlModifier);
-        EXPECT_TRUE(WaitFor([&] { return mdi->activeSubWindow() == project; }, 2000)) << "Ctrl+F6";
+        EXPECT_TRUE(WaitFor([&] { return mdi->activeSubWindow() == project; })) << "Ctrl+F6";
         Key(FocusTarget(r.Window()), Qt::Key_Tab, Qt::ControlModifier);
-        EXPECT_TRUE(WaitFor([&] { return mdi->activeSubWindow() == calc; }, 2000)) << "Ctrl+Tab";
+        EXPECT_TRUE(WaitFor([&] { return mdi->activeSubWindow() == calc; })) << "Ctrl+Tab";
         EXPECT_EQ(r.Window()->windowTitle(), QStringLiteral("Wavora - BAY1.TYD"));
         EXPECT_EQ(r.Inconsistency(), "");
     });
@@ -145,13 +142,13 @@ TEST(WavoraWindows, F6AndShiftF6MoveBetweenPanes) {
         const int order[][2] = {{0, 1}, {1, 0}, {1, 1}, {0, 0}};
         for (const auto& rc : order) {
             Key(FocusTarget(r.Window()), Qt::Key_F6);
-            EXPECT_TRUE(WaitFor([&] { return child->GetActiveView() == r.PaneView(calc, rc[0], rc[1]); }, 1000))
+            EXPECT_TRUE(WaitFor([&] { return child->GetActiveView() == r.PaneView(calc, rc[0], rc[1]); }))
                 << "F6 to pane " << rc[0] << "," << rc[1];
         }
         Key(FocusTarget(r.Window()), Qt::Key_F6, Qt::ShiftModifier);
-        EXPECT_TRUE(WaitFor([&] { return child->GetActiveView() == r.PaneView(calc, 1, 1); }, 1000)) << "Shift+F6";
+        EXPECT_TRUE(WaitFor([&] { return child->GetActiveView() == r.PaneView(calc, 1, 1); })) << "Shift+F6";
         Key(FocusTarget(r.Window()), Qt::Key_F6, Qt::ShiftModifier);
-        EXPECT_TRUE(WaitFor([&] { return child->GetActiveView() == r.PaneView(calc, 1, 0); }, 1000)) << "Shift+F6";
+        EXPECT_TRUE(WaitFor([&] { return child->GetActiveView() == r.PaneView(calc, 1, 0); })) << "Shift+F6";
         // The key moves the keyboard too: the active pane has the focus.
         EXPECT_EQ(QApplication::focusWidget(), frame->Pane(1, 0)) << "the pane the key moved to has the focus";
         EXPECT_EQ(r.Inconsistency(), "");
@@ -212,7 +209,7 @@ TEST(WavoraWindows, AcceleratorKeys) {
         CDocument* doc = r.DocumentNamed("BAY1.TYD");
         ASSERT_TRUE(doc->IsModified());
         Key(FocusTarget(r.Window()), Qt::Key_S, Qt::ControlModifier);
-        EXPECT_TRUE(WaitFor([&] { return !doc->IsModified(); }, 3000)) << "Ctrl+S saves";
+        EXPECT_TRUE(WaitFor([&] { return !doc->IsModified(); })) << "Ctrl+S saves";
         // Ctrl+P: the print dialog; Ctrl+N: the new calculation's dialog.
         std::size_t from = r.Modals().Log().size();
         Key(FocusTarget(r.Window()), Qt::Key_P, Qt::ControlModifier);
@@ -239,15 +236,15 @@ TEST(WavoraWindows, HomeAndEndMoveThroughTheTreeAsItOpens) {
         TreeDialog* tree = r.Window()->Tree();
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(round);
-            ASSERT_TRUE(WaitFor([&] { return XHasFocus(r.Window()); }, 3000));
+            ASSERT_TRUE(WaitFor([&] { return XHasFocus(r.Window()); }));
             ASSERT_TRUE(XKeyToFocus(Qt::Key_O, Qt::ControlModifier));
-            ASSERT_TRUE(WaitFor([&] { return tree->isVisible() && XHasFocus(tree); }, 3000));
+            ASSERT_TRUE(WaitFor([&] { return tree->isVisible() && XHasFocus(tree); }));
             QTreeWidget* list = r.Tree();
             QTreeWidgetItem* root = list->topLevelItem(0);
             ASSERT_TRUE(root && root->childCount() == 3) << "the project and its two calculations";
             ASSERT_TRUE(XKeyToFocus(Qt::Key_Home));
             EXPECT_TRUE(WaitFor([&] { return list->currentItem() == root; })) << "Home";
-            ASSERT_TRUE(WaitFor([&] { return XHasFocus(tree); }, 3000));
+            ASSERT_TRUE(WaitFor([&] { return XHasFocus(tree); }));
             ASSERT_TRUE(XKeyToFocus(Qt::Key_End));
             EXPECT_TRUE(WaitFor([&] { return list->currentItem() == root->child(2) && r.WindowOf("BAY2.TYD"); }))
                 << "End";
