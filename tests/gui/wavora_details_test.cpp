@@ -1,5 +1,6 @@
 // Small things a user reads: the main window's title (as X has it) with a maximised
-// document window, and the project filter in the program's own open dialog.
+// document window, the project filter in the program's own open dialog, and the toolbar's
+// name (the title of a floating toolbar) with no menu of its own.
 // The engine's headers go before Qt's, whose "slots" keyword they use as a name.
 #include "calcview/qt/tyd_scroll_view.h"
 
@@ -7,12 +8,16 @@
 
 #include "app/qt/main_window.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMdiArea>
 #include <QStyle>
 #include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +65,32 @@ TEST(WavoraDetails, ProjectFilterShowsItsPatternOnce) {
         ASSERT_TRUE(r.Choose({QStringLiteral("ファイル(&F)"), QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄを開く(&W)...")}));
         ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
         EXPECT_EQ(shown, QStringList{QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.TIK)")});
+    });
+}
+
+// Counts the menus that show, however briefly (the answerer escapes a stray one).
+struct MenusShown : QObject {
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<QMenu*>(watched)) ++count;
+        return false;
+    }
+};
+
+TEST(WavoraDetails, TheToolbarHasAJapaneseNameAndNoMenuOfItsOwn) {
+    RunWavoraScript({}, [](WavoraRun& r) {
+        auto* bar = r.Window()->findChild<QToolBar*>();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->windowTitle(), QStringLiteral("ツール バー"));
+        MenusShown shown;
+        qApp->installEventFilter(&shown);
+        // What the window system makes of a right click there.
+        const QPoint at(bar->width() - 4, bar->height() / 2);
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+        QApplication::sendEvent(bar, &rightClick);
+        SettleWindows();
+        qApp->removeEventFilter(&shown);
+        EXPECT_EQ(shown.count, 0);
     });
 }
 
