@@ -30,10 +30,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace wv::gui {
 namespace {
@@ -204,58 +201,6 @@ TEST(WavoraClose, ExitFromTheFileMenuAsksForEveryChangedDocument) {
     EXPECT_TRUE(Bytes(start + "/BAY/BAY.TIK") != Original("BAY.TIK"));
     ExpectCleanEnd(start);
 }
-
-// A run of a calculation held open by its input: once its start is confirmed, the solver
-// input is a named pipe, and the solver waits for the input the test gives (Feed), however
-// fast or slow the machine is. The input reaches the run however the test goes on.
-class HeldRun {
-public:
-    HeldRun(WavoraRun& r, const std::string& name) : m_cal(r.BayFile(name + ".CAL")) {
-        auto toPipe = [this] {
-            ReadWholeFile(m_cal, m_input, nullptr);
-            ::unlink(m_cal.c_str());
-            ::mkfifo(m_cal.c_str(), 0644);
-        };
-        if (r.Scripted()) {
-            r.Ui().AnswerAfter("波浪計算を開始します", toPipe, IDOK, 1);
-            return;
-        }
-        r.Modals().On({[](QWidget* w) {
-                           auto* box = qobject_cast<QMessageBox*>(w);
-                           return box && box->text().contains(QStringLiteral("波浪計算を開始します"));
-                       },
-                       [toPipe](QWidget* w) {
-                           toPipe();
-                           ModalAnswerer::PressButton(w, QMessageBox::Ok);
-                       },
-                       1, "start on a pipe"});
-    }
-    ~HeldRun() { Feed(); }
-
-    // 計算 chosen; true once the solver has opened its input (a writer can open the pipe
-    // only then) and waits for it.
-    bool Start(WavoraRun& r) {
-        if (!r.Choose({QStringLiteral("計算(&C)"), QStringLiteral("計算")})) return false;
-        return WaitFor([&] { return Open(); }, 30000) && !m_input.empty();
-    }
-    // The input given; the file is back in the pipe's place.
-    void Feed() {
-        if (m_pipe == kFed || (m_pipe < 0 && !Open())) return;
-        ::fcntl(m_pipe, F_SETFL, 0);
-        EXPECT_EQ(::write(m_pipe, m_input.data(), m_input.size()), static_cast<ssize_t>(m_input.size()));
-        ::close(m_pipe);
-        m_pipe = kFed;
-        ::unlink(m_cal.c_str());
-        AtomicWriteFile(m_cal, m_input, nullptr);
-    }
-
-private:
-    static constexpr int kFed = -2;
-    bool Open() { return (m_pipe = ::open(m_cal.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }
-    std::string m_cal;
-    std::string m_input;
-    int m_pipe = -1;
-};
 
 bool SeenText(WavoraRun& r, std::size_t from, const QString& text) {
     for (std::size_t i = from; i < r.Modals().Log().size(); ++i)

@@ -34,7 +34,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace wv::gui {
 
@@ -279,5 +282,43 @@ int RunWavoraScript(const WavoraOptions& options, const std::function<void(Wavor
     run.Detach();
     return code;
 }
+
+HeldRun::HeldRun(WavoraRun& r, const std::string& name) : m_cal(r.BayFile(name + ".CAL")) {
+    auto toPipe = [this] {
+        ReadWholeFile(m_cal, m_input, nullptr);
+        ::unlink(m_cal.c_str());
+        ::mkfifo(m_cal.c_str(), 0644);
+    };
+    if (r.Scripted()) {
+        r.Ui().AnswerAfter("波浪計算を開始します", toPipe, IDOK, 1);
+        return;
+    }
+    r.Modals().On({[](QWidget* w) {
+                       auto* box = qobject_cast<QMessageBox*>(w);
+                       return box && box->text().contains(QStringLiteral("波浪計算を開始します"));
+                   },
+                   [toPipe](QWidget* w) {
+                       toPipe();
+                       ModalAnswerer::PressButton(w, QMessageBox::Ok);
+                   },
+                   1, "start on a pipe"});
+}
+
+bool HeldRun::Start(WavoraRun& r) {
+    if (!r.Choose({QStringLiteral("計算(&C)"), QStringLiteral("計算")})) return false;
+    return WaitFor([&] { return Open(); }, 30000) && !m_input.empty();
+}
+
+void HeldRun::Feed() {
+    if (m_pipe == kFed || (m_pipe < 0 && !Open())) return;
+    ::fcntl(m_pipe, F_SETFL, 0);
+    EXPECT_EQ(::write(m_pipe, m_input.data(), m_input.size()), static_cast<ssize_t>(m_input.size()));
+    ::close(m_pipe);
+    m_pipe = kFed;
+    ::unlink(m_cal.c_str());
+    AtomicWriteFile(m_cal, m_input, nullptr);
+}
+
+bool HeldRun::Open() { return (m_pipe = ::open(m_cal.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }
 
 }  // namespace wv::gui

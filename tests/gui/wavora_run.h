@@ -100,6 +100,30 @@ private:
     std::vector<ModalAnswerer::Seen> m_seen;
 };
 
+// A run of a calculation held open by its input: once its start is confirmed, the solver
+// input is a named pipe, and the solver waits for the input the test gives (Feed), however
+// fast or slow the machine is. The input reaches the run however the test goes on.
+class HeldRun {
+public:
+    HeldRun(WavoraRun& r, const std::string& name);
+    ~HeldRun() { Feed(); }
+    HeldRun(const HeldRun&) = delete;
+    HeldRun& operator=(const HeldRun&) = delete;
+
+    // 計算 chosen; true once the solver has opened its input (a writer can open the pipe
+    // only then) and waits for it.
+    bool Start(WavoraRun& r);
+    // The input given; the file is back in the pipe's place.
+    void Feed();
+
+private:
+    static constexpr int kFed = -2;
+    bool Open();
+    std::string m_cal;
+    std::string m_input;
+    int m_pipe = -1;
+};
+
 // Prepares the scratch start folder and runs Wavora with `script` in its event loop;
 // after the script the program is closed (save questions declined) unless it ended
 // already. Returns the program's exit code.

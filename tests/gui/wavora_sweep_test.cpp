@@ -35,9 +35,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -366,7 +363,6 @@ TEST(WavoraSweep, CommandsWhileARunGoesOn) {
         ASSERT_NE(r.OpenFromTree("BAY1.TYD"), nullptr);
         r.CloseTree();
         QMdiSubWindow* calc = r.WindowOf("BAY1.TYD");
-        const std::string cal = r.BayFile("BAY1.CAL");
         const QString f = QStringLiteral("ファイル(&F)"), c = QStringLiteral("計算(&C)");
         const std::vector<MenuPath> paths = {
             {c, QStringLiteral("計算")},
@@ -391,38 +387,14 @@ TEST(WavoraSweep, CommandsWhileARunGoesOn) {
                 ASSERT_TRUE(r.Choose({c, QStringLiteral("水深計算")}));
             }
             WaitFor([&] { return !AnyRunGoingOn(r); }, 120000);
-            std::string input;
-            r.Ui().AnswerAfter(
-                "波浪計算を開始します",
-                [&] {
-                    ReadWholeFile(cal, input, nullptr);
-                    ::unlink(cal.c_str());
-                    ::mkfifo(cal.c_str(), 0644);
-                },
-                IDOK, 1);
-            // The input reaches the run however this step ends.
-            struct Feed {
-                const std::string& input;
-                int pipe = -1;
-                ~Feed() {
-                    if (pipe < 0) return;
-                    ::fcntl(pipe, F_SETFL, 0);
-                    EXPECT_EQ(::write(pipe, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-                    ::close(pipe);
-                }
-            };
             {
-                Feed feed{input};
-                ASSERT_TRUE(r.Choose({c, QStringLiteral("計算")}));
-                // The solver has opened its input (a writer can open the pipe only then).
-                ASSERT_TRUE(WaitFor([&] { return (feed.pipe = ::open(cal.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }));
+                // Fed, and the input a plain file again, however this step ends.
+                HeldRun run(r, "BAY1");
+                ASSERT_TRUE(run.Start(r));
                 std::fprintf(stderr, "== during the run: %s\n", qPrintable(PathText(path)));
                 EXPECT_EQ(Choose(r.Bar(), path), ChooseResult::Chosen) << PathText(path).toStdString();
             }
             WaitFor([&] { return !AnyRunGoingOn(r); }, 120000);
-            // The input a plain file again.
-            ::unlink(cal.c_str());
-            AtomicWriteFile(cal, input, nullptr);
             SettleWindows();
             EXPECT_TRUE(r.Running()) << PathText(path).toStdString();
             EXPECT_EQ(r.Inconsistency(), "") << PathText(path).toStdString();
