@@ -234,6 +234,23 @@ TEST_F(CalcDatLock, WhatIsNoFileAtTheLocksNameIsNoLockAndNeverWaits) {
     }
 }
 
+// A named pipe in the flag's place is no flag: it reads as missing without waiting for a
+// writer, a run is refused for it, and the start-up leaves it.
+TEST_F(CalcDatLock, AFlagThatIsNoFileIsMissingAndNeverWaits) {
+    ASSERT_EQ(::mkfifo((folder + "CALC.DAT").c_str(), 0644), 0);
+    EXPECT_EXIT(
+        {
+            ::alarm(20);  // a hang fails
+            const bool missing = ReadBusyFlag(nullptr) == BusyFlag::Missing &&
+                                 RunClaim().Take("BAY", nullptr, nullptr) == BusyFlag::Missing;
+            std::_Exit(missing && !ResetCalcDatIfIdle(folder) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    struct stat st {};
+    ASSERT_EQ(::lstat((folder + "CALC.DAT").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 // A claim given up when no memory is left (a command's refusal for want of it) cannot
 // replace the flag file: its flag still goes idle, in place, and the lock is let go.
 TEST_F(CalcDatLock, AClaimLetGoWithNoMemoryLeftLeavesTheFlagIdle) {
