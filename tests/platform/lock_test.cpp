@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <string>
@@ -112,6 +113,30 @@ TEST(FileLock, MadeUnderATemporaryNameItAppearsWithItsWholeMode) {
     EXPECT_EQ(after.st_ino, there.st_ino);
     EXPECT_EQ(after.st_mode & 07777, 0600u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2) << "a temporary name is left";
+}
+
+// Only a lock file itself is widened: not a file reached through a link (one put in a
+// folder everyone may write would open another file to all), one with a second name, or
+// one with something in it.
+TEST(FileLock, OnlyAnEmptyFileOfOneNameIsWidened) {
+    auto narrow = [](const char* path, const char* bytes) {
+        const int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0) << path;
+        EXPECT_EQ(::write(fd, bytes, std::strlen(bytes)), static_cast<ssize_t>(std::strlen(bytes)));
+        ::close(fd);
+    };
+    narrow("target", "");
+    ASSERT_EQ(::symlink("target", "linked.lock"), 0);
+    narrow("twice.lock", "");
+    ASSERT_EQ(::link("twice.lock", "second name"), 0);
+    narrow("full.lock", "x");
+    narrow("plain.lock", "");
+    for (const char* path : {"linked.lock", "twice.lock", "full.lock", "plain.lock"}) {
+        EXPECT_EQ(FileLock::Probe(path), LockState::Free) << path;
+        struct stat st {};
+        ASSERT_EQ(::stat(path, &st), 0) << path;
+        EXPECT_EQ(st.st_mode & 07777, std::strcmp(path, "plain.lock") == 0 ? 0666u : 0600u) << path;
+    }
 }
 
 TEST(FileLock, AFolderThatIsNotThereLocksNothing) {
