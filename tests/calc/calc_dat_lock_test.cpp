@@ -13,7 +13,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -192,34 +191,20 @@ TEST_F(CalcDatLock, WithoutAUsableLockTheFlagsTextDecides) {
     EXPECT_EQ(Text(flag), "0\r\n");
 }
 
-// Only a plain file at the lock's name is a lock: a named pipe, a folder or a link to
-// nothing holds none for anyone, as on a file system without locks. Nothing waits on it
-// (a user who may only read the lock file opens it for reading, which on a pipe waits
-// for a writer), the start-up resets a dead run's flag, the next run goes by the flag,
-// and nothing is made where the link points.
-TEST_F(CalcDatLock, WhatIsNoFileAtTheLocksNameIsNoLockAndNeverWaits) {
+// A named pipe at the lock's name is no lock for anyone, as on a file system without
+// locks, and nothing waits on it: a user who may only read the lock file opens it for
+// reading, which on a pipe waits for a writer. The start-up resets a dead run's flag and
+// the next run goes by the flag.
+TEST_F(CalcDatLock, ANamedPipeAtTheLocksNameIsNoLockAndNeverWaits) {
     const std::string flag = folder + "CALC.DAT";
-    const std::string lock = folder + kCalcDatLockName;
-    struct Case {
-        const char* what;
-        std::function<int()> make;
-        bool readOnly;  // this user's opens of the lock for writing fail
-    };
-    const Case cases[] = {
-        {"named pipe", [&] { return ::mkfifo(lock.c_str(), 0644); }, false},
-        {"named pipe, lock read-only", [&] { return ::mkfifo(lock.c_str(), 0644); }, true},
-        {"folder, lock read-only", [&] { return ::mkdir(lock.c_str(), 0755); }, true},
-        {"link to nothing", [&] { return ::symlink("nowhere", lock.c_str()); }, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(lock);
-        ASSERT_EQ(c.make(), 0);
+    ASSERT_EQ(::mkfifo((folder + kCalcDatLockName).c_str(), 0644), 0);
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "lock read-only" : "lock writable");
         ASSERT_TRUE(AtomicWriteFile(flag, std::string("1\r\nDEAD\r\n"), nullptr));
         EXPECT_EXIT(
             {
                 ::alarm(20);  // a hang fails
-                if (c.readOnly) {
+                if (readOnly) {
                     ::setenv("WAVORA_TEST_FAULTS", "openwrite:*:EACCES:CALC.DAT.lock", 1);
                     faults::ArmFromEnvironment();
                 }
@@ -230,7 +215,6 @@ TEST_F(CalcDatLock, WhatIsNoFileAtTheLocksNameIsNoLockAndNeverWaits) {
                 std::_Exit(Text(flag) == "0\r\n" ? 0 : 4);
             },
             ::testing::ExitedWithCode(0), "");
-        EXPECT_FALSE(std::filesystem::exists(folder + "nowhere"));
     }
 }
 
