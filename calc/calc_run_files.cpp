@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <fcntl.h>
 #include <new>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -37,12 +38,39 @@ struct FlagFile {
     std::string title;  // of a busy flag, UTF-8
 };
 
+// The flag file's bytes: 0, or the errno why there is no flag. Only a plain file is a
+// flag: anything else in its place (a named pipe, a device, a folder) is opened without
+// waiting for a writer and counts as none.
+int ReadFlagBytes(const std::string& path, std::string& text) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno;
+    struct stat st {};
+    int err = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : ENOENT;
+    try {
+        char chunk[4096];
+        while (err == 0) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n == 0) break;
+            if (n > 0) text.append(chunk, static_cast<std::size_t>(n));
+            else if (errno != EINTR) err = errno;
+        }
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    return err;
+}
+
 FlagFile ReadFlagFile(const std::string& path) {
     FlagFile flag;
     std::string text;
-    if (!ReadWholeFile(path, text, nullptr)) {
+    if (const int err = ReadFlagBytes(path, text)) {
         // The C library's want of memory is no missing flag: the command refuses for it.
-        if (errno == ENOMEM) throw std::bad_alloc();
+        if (err == ENOMEM) throw std::bad_alloc();
         return flag;
     }
 
@@ -197,7 +225,7 @@ void RunClaim::Release() noexcept {
         // No memory to replace the file: its first byte, the flag, turns to "0" in place.
         // One byte written is all or nothing, and "0" with the title after it reads idle
         // to every program, the Windows ones too.
-        const int fd = ::open(m_flagPath.c_str(), O_WRONLY | O_CLOEXEC);
+        const int fd = ::open(m_flagPath.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd >= 0) {
             (void)::pwrite(fd, "0", 1, 0);
             ::close(fd);

@@ -32,8 +32,9 @@ struct FileCalls {
     // Opens a lock file: open(path, flags | O_CLOEXEC, mode), again on EINTR.
     int (*openLock)(const char* path, int flags, mode_t mode);
     // Makes a lock file that is not there yet, open for reading and writing, with exactly
-    // `mode` whatever the umask: -1 with errno EEXIST when it is there. Where the file
-    // system allows, it appears under its name only with that mode.
+    // `mode` whatever the umask: -1 with errno EEXIST when anything is there under its
+    // name (a link to nothing too). It appears under its name only with that mode
+    // (platform/lock_file_create.h).
     int (*createLock)(const char* path, mode_t mode);
     // flock(fd, how), again on EINTR: 0, or -1 with errno.
     int (*flock)(int fd, int how);

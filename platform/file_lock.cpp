@@ -55,40 +55,56 @@ bool MayHideAHolder(int err) {
 // umask) is widened by whoever may: its owner, or the administrator. Only a lock file
 // itself is: empty, of one name, and not reached through a link, so that a link put in
 // its place in a folder everyone may write never opens another file to all.
-void Widen(const std::string& path, int fd) {
-    struct stat opened {}, named {};
-    if (::fstat(fd, &opened) != 0 || (opened.st_mode & kLockFileMode) == kLockFileMode) return;
-    if (!S_ISREG(opened.st_mode) || opened.st_size != 0 || opened.st_nlink != 1) return;
+void Widen(const std::string& path, int fd, const struct stat& opened) {
+    if ((opened.st_mode & kLockFileMode) == kLockFileMode) return;
+    if (opened.st_size != 0 || opened.st_nlink != 1) return;
+    struct stat named {};
     if (::lstat(path.c_str(), &named) != 0 || named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) return;
     (void)::fchmod(fd, (opened.st_mode & 07777) | kLockFileMode);
-}
-
-// A lock file that this user may not write (another user's, left 0644) is opened for
-// reading: flock takes an exclusive lock through either, so every user who can read it
-// shares one lock. A new one is made with its mode whole, and only where none is there:
-// a file of another user is never taken over.
-Opened OpenLockFile(const std::string& path) {
-    const FileCalls& calls = ActiveFileCalls();
-    // Another may make the file between a look and the making: then it is opened.
-    for (int tries = 0; tries < 8; ++tries) {
-        int fd = calls.openLock(path.c_str(), O_RDWR, 0);
-        if (fd < 0 && errno == ENOENT) {
-            fd = calls.createLock(path.c_str(), kLockFileMode);
-            if (fd >= 0) return {fd};
-            if (errno == EEXIST) continue;
-        }
-        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-            fd = calls.openLock(path.c_str(), O_RDONLY, 0);
-        if (fd < 0) return {-1, MayHideAHolder(errno)};
-        Widen(path, fd);
-        return {fd};
-    }
-    return {-1, true};
 }
 
 void CloseLockFile(int fd) {
     ActiveFileCalls().closing(fd);
     ::close(fd);
+}
+
+// A lock file that this user may not write (another user's, left 0644) is opened for
+// reading: flock takes an exclusive lock through either, so every user who can read it
+// shares one lock. A new one is made with its mode whole, and only where nothing is
+// there: a file of another user is never taken over, nor one made through a link.
+//
+// Only a plain file is a lock file. Whatever else has its name (a named pipe, a device,
+// a folder, a link to nothing) holds no lock for anyone, as on a file system without
+// locks: it is opened without waiting (a pipe's open would wait for its other end) and
+// let go.
+Opened OpenLockFile(const std::string& path) {
+    const FileCalls& calls = ActiveFileCalls();
+    constexpr int kOpen = O_NONBLOCK | O_NOCTTY;
+    // Another may make the file between a look and the making: then it is opened.
+    for (int tries = 0; tries < 8; ++tries) {
+        int fd = calls.openLock(path.c_str(), O_RDWR | kOpen, 0);
+        if (fd < 0 && errno == ENOENT) {
+            struct stat named {};
+            if (::lstat(path.c_str(), &named) == 0) {
+                if (S_ISLNK(named.st_mode)) return {};
+                continue;
+            }
+            fd = calls.createLock(path.c_str(), kLockFileMode);
+            if (fd >= 0) return {fd};
+            if (errno == EEXIST) continue;
+        }
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+            fd = calls.openLock(path.c_str(), O_RDONLY | kOpen, 0);
+        if (fd < 0) return {-1, MayHideAHolder(errno)};
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            CloseLockFile(fd);
+            return {};
+        }
+        Widen(path, fd, opened);
+        return {fd};
+    }
+    return {-1, true};
 }
 
 // 0 locked, otherwise the errno of the refusal.

@@ -20,8 +20,9 @@ inline constexpr const char kCalcDatLockName[] = "CALC.DAT.lock";
 enum class LockState {
     Free,        // no holder
     Held,        // a holder has it
-    Unusable,    // nobody can hold it here: no lock file and none can be made, or the file
-                 // system has no locks
+    Unusable,    // nobody can hold it here: no lock file and none can be made, something
+                 // that is no plain file has its name (a named pipe, a folder, a link to
+                 // nothing), or the file system has no locks
     Unopenable,  // the lock file is there, but this user may not open it (or this process
                  // has no descriptor or memory left): a holder may have it unseen
 };

@@ -6,6 +6,7 @@
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "support/alloc_faults.h"
+#include "support/file_faults.h"
 #include "support/lock_holder.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace wv {
 namespace {
@@ -188,6 +191,49 @@ TEST_F(CalcDatLock, WithoutAUsableLockTheFlagsTextDecides) {
     EXPECT_EQ(Text(flag), "0\r\n");
 }
 
+// A named pipe at the lock's name is no lock for anyone, as on a file system without
+// locks, and nothing waits on it: a user who may only read the lock file opens it for
+// reading, which on a pipe waits for a writer. The start-up resets a dead run's flag and
+// the next run goes by the flag.
+TEST_F(CalcDatLock, ANamedPipeAtTheLocksNameIsNoLockAndNeverWaits) {
+    const std::string flag = folder + "CALC.DAT";
+    ASSERT_EQ(::mkfifo((folder + kCalcDatLockName).c_str(), 0644), 0);
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "lock read-only" : "lock writable");
+        ASSERT_TRUE(AtomicWriteFile(flag, std::string("1\r\nDEAD\r\n"), nullptr));
+        EXPECT_EXIT(
+            {
+                ::alarm(20);  // a hang fails
+                if (readOnly) {
+                    ::setenv("WAVORA_TEST_FAULTS", "openwrite:*:EACCES:CALC.DAT.lock", 1);
+                    faults::ArmFromEnvironment();
+                }
+                if (!ResetCalcDatIfIdle(folder) || Text(flag) != "0\r\n") std::_Exit(2);
+                RunClaim claim;
+                if (claim.Take("BAY", nullptr, nullptr) != BusyFlag::Idle || Text(flag) != "1\r\nBAY\r\n") std::_Exit(3);
+                claim.Release();
+                std::_Exit(Text(flag) == "0\r\n" ? 0 : 4);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// A named pipe in the flag's place is no flag: it reads as missing without waiting for a
+// writer, a run is refused for it, and the start-up leaves it.
+TEST_F(CalcDatLock, AFlagThatIsNoFileIsMissingAndNeverWaits) {
+    ASSERT_EQ(::mkfifo((folder + "CALC.DAT").c_str(), 0644), 0);
+    EXPECT_EXIT(
+        {
+            ::alarm(20);  // a hang fails
+            const bool missing = ReadBusyFlag(nullptr) == BusyFlag::Missing &&
+                                 RunClaim().Take("BAY", nullptr, nullptr) == BusyFlag::Missing;
+            std::_Exit(missing && !ResetCalcDatIfIdle(folder) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    struct stat st {};
+    ASSERT_EQ(::lstat((folder + "CALC.DAT").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
 
 // A claim given up when no memory is left (a command's refusal for want of it) cannot
 // replace the flag file: its flag still goes idle, in place, and the lock is let go.

@@ -175,33 +175,50 @@ TEST(TwoPrograms, WhileARunGoesAUserWhoMayNotOpenTheLockIsRefusedAndLeavesItsFla
 }
 
 // Where no holder of the lock can be seen the flag's text decides: a "1" left by a killed
-// run refuses a start and stays. On a file system without locks a starting Wavora resets
-// it, as it always did; a user who may not open the lock file leaves it (its maker's run
-// may hold it), and a program that can take the lock finds no holder and resets it.
-// Then runs go.
+// run refuses a start and stays. On a file system without locks, and where something
+// that is no plain file has the lock's name, a starting Wavora resets it, as it always
+// did; a user who may not open the lock file leaves it (its maker's run may hold it),
+// and a program that can take the lock finds no holder and resets it. Then runs go.
 TEST(TwoPrograms, WithoutAVisibleHolderTheFlagDecidesAndADeadRunsFlagIsReset) {
     PreparedCalc calc, batch;
     std::string err;
     ASSERT_TRUE(PreparedCalc::Prepare(calc, "CALC", "prepare-run", kOtherMesh, &err)) << err;
     ASSERT_TRUE(PreparedCalc::Prepare(batch, "BATCH", "prepare-batch", kOtherMesh, &err)) << err;
     const std::string killedRun = BusyFlag("ROAD2");
-    for (const char* fault : {"WAVORA_TEST_FAULTS=flock:*:ENOLCK", kUnopenableLock}) {
-        const std::string what = fault;
+    const std::string lock = Here() + kCalcDatLockName;
+    struct Case {
+        std::string what;
+        std::vector<std::string> env;
+        int (*place)(const char* lock);  // puts something at the lock's name
+    };
+    const Case cases[] = {
+        {"no locks", {"WAVORA_TEST_FAULTS=flock:*:ENOLCK"}, nullptr},
+        {"lock not openable", {kUnopenableLock}, nullptr},
+        {"a link to nothing at the lock's name", {}, [](const char* p) { return ::symlink("nowhere", p); }},
+        {"a folder at the lock's name", {}, [](const char* p) { return ::mkdir(p, 0755); }},
+    };
+    for (const Case& c : cases) {
+        const std::string& what = c.what;
+        const std::vector<std::string>& fault = c.env;
+        std::filesystem::remove_all(lock);
+        if (c.place) {
+            ASSERT_EQ(c.place(lock.c_str()), 0) << what;
+        }
         batch.Restore();
         calc.Restore();
         WriteFile(calc.Side("KKA"), calc.CompleteResults());
         WriteFile(CalcDatPath(), killedRun);
         const std::map<std::string, std::string> before = FilesOf(calc);
-        const Finished refused = RunDriver({"calc", calc.Tyd()}, {fault});
+        const Finished refused = RunDriver({"calc", calc.Tyd()}, fault);
         EXPECT_EQ(refused.Last("result "), "result refused") << what << "\n" << refused.Transcript();
         EXPECT_TRUE(AnyMessageHas(refused.Messages(), Refusal("ROAD2"))) << what << "\n" << refused.Transcript();
-        const Finished start = RunDriver({"batch", batch.Side("DEC")}, {fault});
+        const Finished start = RunDriver({"batch", batch.Side("DEC")}, fault);
         EXPECT_EQ(start.Last("result "), "result start-refused") << what << "\n" << start.Transcript();
         EXPECT_TRUE(FilesOf(calc) == before) << what;
         EXPECT_EQ(ReadFile(CalcDatPath()), killedRun) << what;
 
-        const bool shutOut = fault == std::string(kUnopenableLock);
-        const Finished up = RunDriver({"startup", Here()}, {fault});
+        const bool shutOut = c.what == "lock not openable";
+        const Finished up = RunDriver({"startup", Here()}, fault);
         EXPECT_EQ(up.Last("result "), shutOut ? "result kept" : "result reset") << what << "\n" << up.Transcript();
         if (shutOut) {
             EXPECT_EQ(ReadFile(CalcDatPath()), killedRun) << what;
@@ -209,11 +226,13 @@ TEST(TwoPrograms, WithoutAVisibleHolderTheFlagDecidesAndADeadRunsFlagIsReset) {
             EXPECT_EQ(lockUser.Last("result "), "result reset") << what << "\n" << lockUser.Transcript();
         }
         EXPECT_EQ(ReadFile(CalcDatPath()), IdleFlag()) << what;
-        const Finished run = RunDriver({"calc", calc.Tyd()}, {fault});
+        const Finished run = RunDriver({"calc", calc.Tyd()}, fault);
         EXPECT_EQ(run.Last("result "), "result 0") << what << "\n" << run.Transcript();
         EXPECT_TRUE(ReadFile(calc.Side("KKA")) == calc.CompleteResults()) << what;
         EXPECT_EQ(ReadFile(CalcDatPath()), IdleFlag()) << what;
+        EXPECT_FALSE(Exists(Here() + "nowhere")) << what << ": a file made through the link";
     }
+    std::filesystem::remove_all(lock);
 }
 
 

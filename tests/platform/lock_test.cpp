@@ -1,12 +1,16 @@
 // The lock that keeps programs off each other's busy flag, and the version text.
 #include "platform/file_lock.h"
 #include "platform/files.h"
+#include "platform/lock_file_create.h"
 #include "platform/sysver.h"
 #include "support/lock_holder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -84,6 +88,54 @@ TEST(FileLock, ItsFileIsOpenToEveryUserWhateverTheUmask) {
         struct stat st {};
         ASSERT_EQ(::stat(path, &st), 0) << path;
         EXPECT_EQ(st.st_mode & 07777, 0666u) << path;
+    }
+}
+
+// Where the file system has no unnamed files the lock file is made under a temporary
+// name and then linked in: under its own name it has its whole mode whatever the umask,
+// a file already there stays as it is, and no temporary name is left.
+TEST(FileLock, MadeUnderATemporaryNameItAppearsWithItsWholeMode) {
+    ::close(::open("there.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    struct stat there {}, made {}, after {};
+    ASSERT_EQ(::stat("there.lock", &there), 0);
+    const mode_t before = ::umask(077);
+    const int fd = CreateLockUnderTemporaryName("made.lock", 0666);
+    const int again = CreateLockUnderTemporaryName("there.lock", 0666);
+    const int err = errno;
+    ::umask(before);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_EQ(again, -1);
+    EXPECT_EQ(err, EEXIST);
+    ASSERT_EQ(::stat("made.lock", &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0666u);
+    ASSERT_EQ(::stat("there.lock", &after), 0);
+    EXPECT_EQ(after.st_ino, there.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2) << "a temporary name is left";
+}
+
+// Only a lock file itself is widened: not a file reached through a link (one put in a
+// folder everyone may write would open another file to all), one with a second name, or
+// one with something in it.
+TEST(FileLock, OnlyAnEmptyFileOfOneNameIsWidened) {
+    auto narrow = [](const char* path, const char* bytes) {
+        const int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0) << path;
+        EXPECT_EQ(::write(fd, bytes, std::strlen(bytes)), static_cast<ssize_t>(std::strlen(bytes)));
+        ::close(fd);
+    };
+    narrow("target", "");
+    ASSERT_EQ(::symlink("target", "linked.lock"), 0);
+    narrow("twice.lock", "");
+    ASSERT_EQ(::link("twice.lock", "second name"), 0);
+    narrow("full.lock", "x");
+    narrow("plain.lock", "");
+    for (const char* path : {"linked.lock", "twice.lock", "full.lock", "plain.lock"}) {
+        EXPECT_EQ(FileLock::Probe(path), LockState::Free) << path;
+        struct stat st {};
+        ASSERT_EQ(::stat(path, &st), 0) << path;
+        EXPECT_EQ(st.st_mode & 07777, std::strcmp(path, "plain.lock") == 0 ? 0666u : 0600u) << path;
     }
 }
 
