@@ -39,13 +39,15 @@ public:
 private:
     void Schedule(int ms) {
         if (m_scheduled) return;
-        m_scheduled = true;
         QTimer::singleShot(ms, qApp, [this] {
             m_scheduled = false;
             PostedMessages().DeliverPending();
             // Held back while a progress window is open: look again shortly.
             if (!PostedMessages().Empty()) Schedule(50);
         });
+        // Only once the timer is there: one that could not be made (no memory) must not
+        // stop every later wake-up.
+        m_scheduled = true;
     }
     bool m_scheduled = false;
 };
