@@ -30,17 +30,25 @@ std::size_t MessageQueue::DeliverPending() {
     if (m_delivering) return 0;
     m_delivering = true;
     std::size_t delivered = 0;
-    while (!m_queue.empty() && !(m_hold && m_hold())) {
-        Entry e = std::move(m_queue.front());
-        m_queue.pop_front();
-        if (e.toTarget) {
-            if (e.life.expired()) continue;
-            e.target->WindowProc(e.message, e.wParam, e.lParam);
-        } else if (e.call) {
-            e.call();
+    try {
+        while (!m_queue.empty() && !(m_hold && m_hold())) {
+            Entry e = std::move(m_queue.front());
+            m_queue.pop_front();
+            if (e.toTarget) {
+                if (e.life.expired()) continue;
+                e.target->WindowProc(e.message, e.wParam, e.lParam);
+            } else if (e.call) {
+                e.call();
+            }
+            ++delivered;
+            if (m_after) m_after();
         }
-        ++delivered;
-        if (m_after) m_after();
+    } catch (...) {
+        // A handler that ran out of memory ends its own message, not the queue: the rest
+        // is delivered in its turn, after the failure has been reported.
+        m_delivering = false;
+        if (!m_queue.empty() && m_wake) m_wake();
+        throw;
     }
     m_delivering = false;
     return delivered;

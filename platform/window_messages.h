@@ -44,7 +44,9 @@ public:
 
     // Delivers what is queued, in order, also what handlers post meanwhile. Nothing is
     // delivered while the hold says so (a progress window pumps events: what opens or
-    // closes documents waits until it has closed). Returns how many were delivered.
+    // closes documents waits until it has closed). Returns how many were delivered. A
+    // handler's exception passes on to the caller after its own message; the queue then
+    // wakes the program again for the rest.
     std::size_t DeliverPending();
     bool Empty() const { return m_queue.empty(); }
     std::size_t Size() const { return m_queue.size(); }

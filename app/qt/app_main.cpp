@@ -1,5 +1,6 @@
 #include "app/qt/app_main.h"
 
+#include "app/app_texts.h"
 #include "app/main_frame.h"
 #include "app/qt/install_views.h"
 #include "app/qt/main_window.h"
@@ -11,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/gui_wait.h"
 #include "platform/qt/gui_call.h"
+#include "platform/qt/guarded_application.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/window_messages.h"
@@ -39,13 +41,15 @@ public:
 private:
     void Schedule(int ms) {
         if (m_scheduled) return;
-        m_scheduled = true;
         QTimer::singleShot(ms, qApp, [this] {
             m_scheduled = false;
             PostedMessages().DeliverPending();
             // Held back while a progress window is open: look again shortly.
             if (!PostedMessages().Empty()) Schedule(50);
         });
+        // Only once the timer is there: one that could not be made (no memory) must not
+        // stop every later wake-up.
+        m_scheduled = true;
     }
     bool m_scheduled = false;
 };
@@ -57,7 +61,7 @@ int RunWavora(int argc, char** argv, const std::function<void(CWavoraApp&, QtApp
     // Taken out of the environment before the application object starts Qt's threads,
     // which read it.
     TakeCallerFolder();
-    QApplication qapp(argc, argv);
+    GuardedApplication qapp(argc, argv, apptext::kAppTitle);
     // Qt took the locale from the environment; numbers are read and written the C way.
     std::setlocale(LC_NUMERIC, "C");
     InstallQtTranslations();

@@ -2,6 +2,7 @@
 #include "batch/qt/tydchain_window.h"
 #include "batch/version_text.h"
 #include "platform/files.h"
+#include "platform/qt/guarded_application.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/single_instance.h"
@@ -22,7 +23,7 @@ int TydchainMain(int argc, char** argv, CBatchQueue::Solver solver,
                  const std::function<void(CTydchainWindow&)>& started) {
     // Before the application object starts Qt's threads, which read the environment.
     TakeCallerFolder();
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv, batchmsg::kAppTitle);
     // Numbers in files never follow the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     InstallQtTranslations();

@@ -21,9 +21,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -36,6 +40,32 @@ namespace {
 int AskOnGui(QWidget* owner, const std::string& text, const std::string& caption, MbButtons buttons,
              MbIcon icon, const QWidget* beside = nullptr) {
     return ShowQtMessageBox(owner, text, caption, buttons, icon, beside);
+}
+
+// The widest text a field of `width` characters shows: the run's numbers right-justified
+// in it (I7, F9.1 with one decimal), or the asterisks of a number too wide for it.
+QString WidestText(const QFontMetricsF& fm, int width, bool oneDecimal) {
+    QChar widest = QLatin1Char('0');
+    for (char c = '1'; c <= '9'; ++c)
+        if (fm.horizontalAdvance(QLatin1Char(c)) > fm.horizontalAdvance(widest)) widest = QLatin1Char(c);
+    QString digits(oneDecimal ? width - 2 : width, widest);
+    if (oneDecimal) digits += QLatin1Char('.') + QString(widest);
+    const QString stars(width, QLatin1Char('*'));
+    return fm.horizontalAdvance(stars) > fm.horizontalAdvance(digits) ? stars : digits;
+}
+
+// The width at which `edit` shows `text` whole: the text, the pixel Qt keeps beside it
+// and the edit's own margins (2 pixels a side), then the style's frame around that.
+int WidthToShow(const QLineEdit& edit, const QString& text) {
+    QStyleOptionFrame frame;
+    frame.initFrom(&edit);
+    frame.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &edit);
+    frame.state |= QStyle::State_Sunken;
+    const QMargins margins = edit.textMargins();
+    const int inner = int(std::ceil(QFontMetricsF(edit.font()).horizontalAdvance(text))) + 1 + 2 * 2 +
+                      margins.left() + margins.right();
+    return edit.style()->sizeFromContents(QStyle::CT_LineEdit, &frame, QSize(inner, edit.sizeHint().height()), &edit)
+        .width();
 }
 
 // The window of dialog template 101: node count, memory estimate, progress bar, Cancel.
@@ -63,22 +93,39 @@ public:
         m_bar->setRange(0, 100);
         m_bar->setValue(0);
         place(m_bar, 25, 31, 251, 16);
-        place(new QLabel(QString::fromUtf8(msg::kLabelNodes), this), 17, 5, 57, 18);
         auto* nodes = new QLineEdit(QString::fromUtf8(setup.nodeText), this);
         nodes->setObjectName(QStringLiteral("nodes"));
-        place(nodes, 74, 8, 35, 12);
-        place(new QLabel(QString::fromUtf8(msg::kLabelNodesUnit), this), 111, 5, 26, 17);
-        place(new QLabel(QString::fromUtf8(msg::kLabelMemory), this), 175, 4, 57, 18);
         auto* memory = new QLineEdit(QString::fromUtf8(setup.memoryText), this);
         memory->setObjectName(QStringLiteral("memory"));
-        place(memory, 232, 7, 35, 12);
-        place(new QLabel(QString::fromUtf8(msg::kLabelMemoryUnit), this), 269, 4, 26, 17);
         for (QLineEdit* e : {nodes, memory}) {
             e->setReadOnly(true);
             e->setAlignment(Qt::AlignRight);
         }
+        // The template's fields held their 7 and 9 characters in the Windows program's
+        // font, not always in ours: a field is as wide as its widest text needs, what
+        // stands right of it in the row moves along, and the window widens as much.
+        const QFontMetricsF digits(nodes->font());
+        const int nodesGrow = std::max(0, WidthToShow(*nodes, WidestText(digits, 7, false)) - int(35 * ux));
+        const int memoryGrow = std::max(0, WidthToShow(*memory, WidestText(digits, 9, true)) - int(35 * ux));
+        auto row = [&](QWidget* w, int x, int y, int cx, int cy, int shift, int grow) {
+            place(w, x, y, cx, cy);
+            w->setGeometry(w->x() + shift, w->y(), w->width() + grow, w->height());
+        };
+        // The static texts wrap within their boxes, two lines high, as the Windows ones
+        // did: a label our font makes wider than its box goes on in the second line.
+        auto label = [this](const char* text) {
+            auto* l = new QLabel(QString::fromUtf8(text), this);
+            l->setWordWrap(true);
+            return l;
+        };
+        row(label(msg::kLabelNodes), 17, 5, 57, 18, 0, 0);
+        row(nodes, 74, 8, 35, 12, 0, nodesGrow);
+        row(label(msg::kLabelNodesUnit), 111, 5, 26, 17, nodesGrow, 0);
+        row(label(msg::kLabelMemory), 175, 4, 57, 18, nodesGrow, 0);
+        row(memory, 232, 7, 35, 12, nodesGrow, memoryGrow);
+        row(label(msg::kLabelMemoryUnit), 269, 4, 26, 17, nodesGrow + memoryGrow, 0);
         cancel->setVisible(setup.showCancel);
-        setFixedSize(int(303 * ux), int(79 * uy));
+        setFixedSize(int(303 * ux) + nodesGrow + memoryGrow, int(79 * uy));
         connect(cancel, &QPushButton::clicked, this, [this] { MarkCancel(); });
     }
 

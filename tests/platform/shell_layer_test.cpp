@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -161,6 +162,19 @@ TEST(PostedMessages, DeliveredInOrderAfterTheSenderAndHeldWhileAProgressPumps) {
     EXPECT_EQ(log, (std::vector<std::string>{"10/1/-1", "call", "11/0/0", "10/9/9"}));
     EXPECT_EQ(afters, 4);
     EXPECT_TRUE(q.Empty());
+}
+
+TEST(PostedMessages, AHandlerThatRunsOutOfMemoryEndsOnlyItsOwnMessage) {
+    MessageQueue q;
+    int wakes = 0;
+    std::vector<std::string> log;
+    q.PostCall([] { throw std::bad_alloc(); });
+    q.PostCall([&] { log.push_back("next"); });
+    q.SetWakeUp([&] { ++wakes; });
+    EXPECT_THROW(q.DeliverPending(), std::bad_alloc);
+    EXPECT_EQ(wakes, 1) << "the program is woken for the rest";
+    EXPECT_EQ(q.DeliverPending(), 1u);
+    EXPECT_EQ(log, std::vector<std::string>{"next"});
 }
 
 // ---- status panes --------------------------------------------------------------------

@@ -2,7 +2,9 @@
 // start-up, offscreen, in the test's scratch folder), and it takes the caller's folder
 // out of the environment before Qt's threads start.
 #include "viewer/qt/reliefscope_app.h"
+#include "platform/qt/guarded_application.h"
 #include "support/start_order.h"
+#include "viewer/messages.h"
 #include "support/stock_dialogs.h"
 
 namespace wv {
@@ -26,6 +28,20 @@ TEST(StartUp, ReliefscopeTakesTheCallerFolderBeforeItsApplicationObject) {
     int argc = 1;
     EXPECT_EQ(ReliefscopeMain(argc, g_argv, [](CMainFrame&) { QuitOnceRunning(); }), 0);
     EXPECT_EQ(testsupport::WhenCallerFolderWasTaken(), "before the application object");
+}
+
+// An allocation that fails in the event loop is reported with the program's caption.
+TEST(StartUp, ReliefscopeRunsInTheGuardedApplicationObject) {
+    stocktest::ScratchStart();
+    int argc = 1;
+    std::string caption = "not guarded";
+    EXPECT_EQ(ReliefscopeMain(argc, g_argv, [&caption](CMainFrame&) {
+                  if (auto* app = dynamic_cast<GuardedApplication*>(QCoreApplication::instance()))
+                      caption = app->NoMemoryMessage().Caption();
+                  QuitOnceRunning();
+              }),
+              0);
+    EXPECT_EQ(caption, viewer_text::kAppTitle);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "viewer/qt/reliefscope_app.h"
 
 #include "platform/files.h"
+#include "platform/qt/guarded_application.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/single_instance.h"
 #include "platform/qt/window_placement.h"
 #include "platform/ui_service.h"
+#include "viewer/messages.h"
 #include "viewer/qt/main_frame.h"
 
 #include <QApplication>
@@ -18,7 +20,7 @@ int ReliefscopeMain(int argc, char** argv, const std::function<void(CMainFrame&)
 {
     // Before the application object starts Qt's threads, which read the environment.
     TakeCallerFolder();
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv, viewer_text::kAppTitle);
     std::setlocale(LC_NUMERIC, "C");
     InstallQtTranslations();
     SetStartFolder(std::string());

@@ -1,0 +1,30 @@
+#include "platform/qt/guarded_application.h"
+
+#include <QThread>
+
+#include <new>
+
+namespace wv {
+
+GuardedApplication::GuardedApplication(int& argc, char** argv, const std::string& caption)
+    : QApplication(argc, argv), m_noMemory(kNoMemoryText, caption) {}
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+    // The GUI thread's handlers only: the guard's state is that thread's.
+    if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc&) {
+    }
+    // Each event is its own try, as each window's handler was: a failure inside a modal
+    // window's loop leaves that loop running, and the command that waits on it. What
+    // fails while the message shows (a window under it that cannot paint) is told by it.
+    if (!m_showing) {
+        m_showing = true;
+        m_noMemory.Show();
+        m_showing = false;
+    }
+    return false;
+}
+
+}  // namespace wv

@@ -1,0 +1,38 @@
+// The application object of the three programs (Wavora, Tydchain, Reliefscope). Qt hands
+// every event to the programs' code through notify(): input, timers, the user's posted
+// commands, posted window messages, Tydchain's batch step, painting, and the same inside
+// the loop of a modal window. An allocation that fails in there and that the code does not
+// take itself would leave through Qt's event loop and end the program. The Windows
+// platform caught it around every window's handler, said that memory had run out and went
+// on: so does this one, for std::bad_alloc and nothing else.
+//
+// This is the last guard, not the mend: a command stopped half-way is left as the failure
+// left it, which is why every command refuses for want of memory on its own first.
+#pragma once
+
+#include "platform/ui_service.h"
+
+#include <QApplication>
+
+#include <string>
+
+namespace wv {
+
+inline constexpr char kNoMemoryText[] = "メモリが足りません。";
+
+class GuardedApplication : public QApplication {
+public:
+    // `caption`: the program's own caption, which its messages carry by default.
+    GuardedApplication(int& argc, char** argv, const std::string& caption);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Made at start, so that it shows with no memory left.
+    const ReadyMessage& NoMemoryMessage() const { return m_noMemory; }
+
+private:
+    const ReadyMessage m_noMemory;
+    bool m_showing = false;  // the message is on the screen
+};
+
+}  // namespace wv
