@@ -4,10 +4,14 @@
 #include "batch/cal_counts.h"
 #include "calc/calc_messages.h"
 #include "calc/calc_run_files.h"
+#include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/ui_service.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <new>
 #include <utility>
@@ -38,22 +42,46 @@ std::string WorkFolder() {
     return folder;
 }
 
-// Clears the solver-running mark however the call ends.
+// What a row shows. A row text that finds no memory stays as it was: the entries, their
+// files and the batch are what counts, and none of them waits on a label.
+void ShowState(BatchRowSink& rows, int row, const char* state) noexcept {
+    try {
+        rows.SetRowState(row, state);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+// Clears the solver-running mark however the call ends. The window's commands ask the
+// queue themselves, so a hook that finds no memory changes only how they look.
 class SolverRunningScope {
 public:
     SolverRunningScope(bool& flag, BatchRowSink& rows) : m_flag(flag), m_rows(rows) {
         m_flag = true;
-        m_rows.SolverRunning(true);
+        Tell(true);
     }
     ~SolverRunningScope() {
         m_flag = false;
-        m_rows.SolverRunning(false);
+        Tell(false);
     }
 
 private:
+    void Tell(bool running) noexcept {
+        try {
+            m_rows.SolverRunning(running);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+
     bool& m_flag;
     BatchRowSink& m_rows;
 };
+
+// Moves a result file out of its name, so that it can come back (true when it was moved).
+bool SetAside(const std::string& file, const std::string& aside) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    return ::rename(file.c_str(), aside.c_str()) == 0;
+}
 
 }  // namespace
 
@@ -124,46 +152,50 @@ void CBatchQueue::OnDeleteAll() {
 void CBatchQueue::OnBatchStart() {
     if (m_bSolverRunning) return;
     m_nNextEntry = 0;
-    const std::string* firstRun = nullptr;
+    bool toRun = false;
     std::string title;
-    for (int i = 0; i < m_nEntryCount && !firstRun; ++i) {
-        if (m_entries[static_cast<std::size_t>(i)].state == 0) {
-            title = FileTitleOf(m_entries[static_cast<std::size_t>(i)].path);
-            firstRun = &title;
+    try {
+        for (int i = 0; i < m_nEntryCount && !toRun; ++i) {
+            if (m_entries[static_cast<std::size_t>(i)].state == 0) {
+                title = FileTitleOf(m_entries[static_cast<std::size_t>(i)].path);
+                toRun = true;
+            }
         }
+    } catch (const std::bad_alloc&) {
+        kNoMemoryRefusal.Show();
+        return;
     }
-    if (FlagIsIdle(firstRun, false, nullptr)) m_bBatchRunning = true;
+    if (FlagIsIdle(toRun ? &title : nullptr, false, nullptr)) m_bBatchRunning = true;
 }
 
 bool CBatchQueue::FlagIsIdle(const std::string* runTitle, bool busyIsSilent, bool* busy) {
     if (busy) *busy = false;
-    std::string running, why;
-    BusyFlag flag;
     try {
-        flag = runTitle ? m_claim.Take(*runTitle, &running, &why) : ReadBusyFlag(&running);
+        std::string running, why;
+        const BusyFlag flag = runTitle ? m_claim.Take(*runTitle, &running, &why) : ReadBusyFlag(&running);
+        switch (flag) {
+            case BusyFlag::Idle: return true;
+            case BusyFlag::Missing: Message(batchmsg::kCannotOpenCalcDat, batchmsg::kCalcCaption); return false;
+            case BusyFlag::Unwritable:
+                Message(std::string(calcmsg::kCalcDatWriteFailed) + "\n(" + why + ")", batchmsg::kCalcCaption);
+                return false;
+            case BusyFlag::Busy:
+                if (busy) *busy = true;
+                if (!busyIsSilent)
+                    Message(std::string(batchmsg::kRunningHead) + running + batchmsg::kRunningTail,
+                            batchmsg::kCalcCaption);
+                return false;
+        }
     } catch (const std::bad_alloc&) {
         // Nothing of the run has started: the batch stays off, as for a busy flag.
         kNoMemoryRefusal.Show();
-        return false;
-    }
-    switch (flag) {
-        case BusyFlag::Idle: return true;
-        case BusyFlag::Missing: Message(batchmsg::kCannotOpenCalcDat, batchmsg::kCalcCaption); return false;
-        case BusyFlag::Unwritable:
-            Message(std::string(calcmsg::kCalcDatWriteFailed) + "\n(" + why + ")", batchmsg::kCalcCaption);
-            return false;
-        case BusyFlag::Busy:
-            if (busy) *busy = true;
-            if (!busyIsSilent)
-                Message(std::string(batchmsg::kRunningHead) + running + batchmsg::kRunningTail, batchmsg::kCalcCaption);
-            return false;
     }
     return false;
 }
 
 // The entry before the next one has run to its end.
-void CBatchQueue::FinishPrevious() {
-    if (m_nNextEntry > 0 && m_nNextEntry <= m_nEntryCount) m_rows.SetRowState(m_nNextEntry - 1, batchmsg::kStateFinished);
+void CBatchQueue::FinishPrevious() noexcept {
+    if (m_nNextEntry > 0 && m_nNextEntry <= m_nEntryCount) ShowState(m_rows, m_nNextEntry - 1, batchmsg::kStateFinished);
 }
 
 void CBatchQueue::SwitchOff() {
@@ -175,9 +207,26 @@ BatchStep CBatchQueue::RunNextBatchEntry() {
     // Only the solver's own event pumping can call in here while it runs.
     if (m_bSolverRunning) return BatchStep::Refused;
     if (!m_bBatchRunning) return BatchStep::Off;
+    try {
+        return RunEntry();
+    } catch (const std::bad_alloc&) {
+        // The entry has not started, and whatever of it had changed is back (RunEntry):
+        // it waits as it did, and the batch goes off with its claim.
+        FinishPrevious();
+        SwitchOff();
+        kNoMemoryRefusal.Show();
+        return BatchStep::Off;
+    }
+}
 
+void CBatchQueue::StopForWantOfMemory() {
+    SwitchOff();
+    kNoMemoryRefusal.Show();
+}
+
+BatchStep CBatchQueue::RunEntry() {
     if (m_nNextEntry >= m_nEntryCount) {
-        if (m_nEntryCount > 0) m_rows.SetRowState(m_nEntryCount - 1, batchmsg::kStateFinished);
+        if (m_nEntryCount > 0) ShowState(m_rows, m_nEntryCount - 1, batchmsg::kStateFinished);
         SwitchOff();
         return BatchStep::Off;
     }
@@ -187,10 +236,18 @@ BatchStep CBatchQueue::RunNextBatchEntry() {
         return BatchStep::Next;
     }
 
+    // The names the run needs are made before anything changes.
+    std::string folder = FolderOf(entry.path);
+    std::string title = FileTitleOf(entry.path);
+    std::string workDir = WorkFolder();
+    const std::string base = folder + title;
+    const std::string cal = base + ".CAL";
+    const std::string results = base + ".KKA";
+    const std::string marker = base + ".YNO";
+    const std::string aside = folder + TempNamePrefix(results) + "kept";
+
     // Another program may have started a calculation since the last entry: this one
     // waits for it and is tried again, the batch stays on.
-    const std::string folder = FolderOf(entry.path);
-    const std::string title = FileTitleOf(entry.path);
     bool busy = false;
     if (!FlagIsIdle(&title, true, &busy)) {
         FinishPrevious();
@@ -199,37 +256,63 @@ BatchStep CBatchQueue::RunNextBatchEntry() {
         return BatchStep::Off;
     }
 
-    // The counts of the calculation as it is now; a .CAL that cannot be read goes to the
-    // solver with the queued counts, and the solver's message says what is wrong.
+    // The counts of the calculation as it is now, read under the claim (the main program
+    // writes no solver input of a run it sees going on); a .CAL that cannot be read goes
+    // to the solver with the queued counts, and the solver's message says what is wrong.
     CalCounts counts{entry.p1, entry.p2, entry.p3, entry.p4};
-    ReadCalCounts(folder + title + ".CAL", counts);
+    ReadCalCounts(cal, counts);
 
-    m_reqFolder = folder;
-    m_reqTitle = title;
-    m_reqWorkDir = WorkFolder();
+    // The marker tells the main program that the results of this calculation are new. It
+    // is made whole beside its name first; then the earlier results leave their name
+    // before the marker takes its own, as they always did, so that no program finds the
+    // marker beside results it would take for this run's. They are only set aside until
+    // the marker is in: a marker that cannot be made brings them back, and the entry
+    // waits with its files as they were. Without a marker the batch cannot run the entry:
+    // one message, and the batch goes off rather than repeating it at every step.
+    std::string why;
+    AtomicFile markerFile;
+    bool made = markerFile.Open(marker, &why);
+    if (made) {
+        markerFile.Write("2\r\n", 3);  // a failed write is what Finish reports
+        made = markerFile.Finish(&why);
+    }
+    bool setAside = false, noMemory = false;
+    if (made) {
+        const bool hadMarker = FileExists(marker);
+        setAside = SetAside(results, aside);
+        try {
+            made = markerFile.Commit(&why);
+        } catch (const std::bad_alloc&) {
+            made = false;  // no memory to say why it failed
+            noMemory = true;
+        }
+        // In place but not surely on the disk: a marker this step made goes again.
+        if (!made && !hadMarker) DeleteFileSilently(marker);
+    }
+    if (!made) {
+        if (setAside) ::rename(aside.c_str(), results.c_str());
+        if (noMemory) throw std::bad_alloc();
+        FinishPrevious();
+        SwitchOff();
+        // The file and the system's reason after the Windows program's text.
+        Message(std::string(batchmsg::kYnoFailed) + "\n(" + why + ")", batchmsg::kYnoCaption);
+        return BatchStep::Off;
+    }
+    // The run goes: the earlier results go for good (and what a step killed here left).
+    DeleteFileSilently(aside);
+
+    // Nothing from here on needs memory.
+    m_reqFolder.swap(folder);
+    m_reqTitle.swap(title);
+    m_reqWorkDir.swap(workDir);
     m_request = CalcRequest{m_reqFolder.c_str(),  static_cast<int32_t>(m_reqFolder.size()),
                             m_reqTitle.c_str(),   static_cast<int32_t>(m_reqTitle.size()),
                             m_reqWorkDir.c_str(), static_cast<int32_t>(m_reqWorkDir.size()),
                             counts.dirDiv,        counts.freqDiv,
                             counts.meshX,         counts.meshY,
                             1};
-
-    DeleteFileSilently(folder + title + ".KKA");
-    m_rows.SetRowState(m_nNextEntry, batchmsg::kStateRunning);
+    ShowState(m_rows, m_nNextEntry, batchmsg::kStateRunning);
     FinishPrevious();
-
-    // The marker tells the main program that the results of this calculation are new.
-    // Without it the batch cannot run the entry: one message, and the batch goes off
-    // rather than repeating the message at every step.
-    std::string why;
-    if (!AtomicWriteFile(folder + title + ".YNO", std::string("2\r\n"), &why)) {
-        m_rows.SetRowState(m_nNextEntry, batchmsg::kStateWaiting);
-        SwitchOff();
-        // The file and the system's reason after the Windows program's text.
-        Message(std::string(batchmsg::kYnoFailed) + "\n(" + why + ")", batchmsg::kYnoCaption);
-        return BatchStep::Off;
-    }
-
     entry.state = 1;
     const int i = m_nNextEntry;
     ++m_nNextEntry;
@@ -240,10 +323,10 @@ BatchStep CBatchQueue::RunNextBatchEntry() {
     }
     m_claim.Release();
     if (result == 1) {
-        m_rows.SetRowState(i, batchmsg::kStateAborted);
         m_entries[static_cast<std::size_t>(i)].state = 0;
         m_nNextEntry = i;
         SwitchOff();
+        ShowState(m_rows, i, batchmsg::kStateAborted);
         return BatchStep::Off;
     }
     return BatchStep::Next;

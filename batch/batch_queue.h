@@ -85,9 +85,15 @@ public:
     // Start: from the first entry, when "CALC.DAT" shows no running calculation. The
     // run of the first waiting entry is claimed here and stays claimed until that
     // entry's step, so another program that starts at the same moment is refused.
+    // Memory that runs out refuses it, the batch off and "CALC.DAT" as it was.
     void OnBatchStart();
-    // One step of the batch.
+    // One step of the batch. Memory that runs out before the entry's solver starts
+    // refuses the entry ("メモリーが足りないため、波浪計算を開始できません。"): it waits with its
+    // files as they were, "CALC.DAT" idle, and the batch goes off.
     BatchStep RunNextBatchEntry();
+    // The program found no memory to go on to the next step: the batch goes off with
+    // that refusal, the entries as they are.
+    void StopForWantOfMemory();
 
     bool IsBatchRunning() const { return m_bBatchRunning; }
     bool IsSolverRunning() const { return m_bSolverRunning; }
@@ -102,7 +108,10 @@ private:
     // message when it cannot be opened or written or (unless `busyIsSilent`) names a
     // running calculation. `busy` tells the silent case.
     bool FlagIsIdle(const std::string* runTitle, bool busyIsSilent, bool* busy);
-    void FinishPrevious();
+    // The step once the batch is on and no solver runs; std::bad_alloc when the entry
+    // could not start, with everything of it as it was but the claim.
+    BatchStep RunEntry();
+    void FinishPrevious() noexcept;
     void SwitchOff();
 
     BatchRowSink& m_rows;

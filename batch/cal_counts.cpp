@@ -3,18 +3,32 @@
 #include "platform/fixed_format.h"
 #include "platform/text.h"
 
+#include <cerrno>
 #include <fstream>
+#include <new>
 
 namespace wv {
 
 bool ReadCalCounts(const std::string& calPath, CalCounts& out) {
     // Only the header is needed; the depths that follow may be millions of records.
-    std::ifstream in(calPath, std::ios::binary);
-    if (!in) return false;
+    std::ifstream in;
+    // A stream keeps what fails inside a read to itself (as a bad stream); so thrown, a
+    // read that fails is told from memory that runs out.
+    in.exceptions(std::ios::badbit);
+    errno = 0;
+    in.open(calPath, std::ios::binary);
+    if (!in) {
+        if (errno == ENOMEM) throw std::bad_alloc();
+        return false;
+    }
     std::string records[9];
-    for (std::string& r : records) {
-        if (!std::getline(in, r)) return false;
-        r = StripNewlinesCopy(r);
+    try {
+        for (std::string& r : records) {
+            if (!std::getline(in, r)) return false;
+            r = StripNewlinesCopy(r);
+        }
+    } catch (const std::ios_base::failure&) {
+        return false;
     }
     CalCounts c;
     if (!FixedReader(records[4]).ReadInt(5, c.dirDiv)) return false;

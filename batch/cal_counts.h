@@ -15,7 +15,8 @@ struct CalCounts {
     int meshY = 0;  // across it
 };
 
-// False when the file cannot be read or those records are not I5 integers.
+// False when the file cannot be read or those records are not I5 integers. Memory that
+// runs out, the C library's too, throws std::bad_alloc: it says nothing of the file.
 bool ReadCalCounts(const std::string& calPath, CalCounts& out);
 
 }  // namespace wv

@@ -1,5 +1,6 @@
 #include "calc/cal_threads.h"
 
+#include "platform/files.h"
 #include "platform/gui_wait.h"
 
 #include <chrono>
@@ -14,12 +15,11 @@ namespace wv {
 namespace {
 
 // The run of this process, if any: the solver keeps its state in static storage, so
-// there is at most one. Folder and title are copies, for the refusal messages.
+// there is at most one. Its holder lives while it is marked here (the holder's end waits
+// for its thread, which takes the mark away last).
 struct ActiveRun {
     std::mutex mutex;
     CCalThreads* holder = nullptr;
-    std::string folder;
-    std::string title;
 };
 
 ActiveRun& Active() {
@@ -48,6 +48,7 @@ CCalThreads::CCalThreads(std::string folder, std::string title, std::string work
     : m_folder(std::move(folder)),
       m_title(std::move(title)),
       m_workDir(std::move(workDir)),
+      m_results(m_folder + m_title + ".KKA"),
       m_entry(entry),
       m_stop(stop) {
     m_request.m_pszFolder = m_folder.c_str();
@@ -70,6 +71,12 @@ CCalThreads::~CCalThreads() {
 }
 
 int CCalThreads::StartCalc() {
+    const int started = StartHeld();
+    if (started == 0) Go(std::move(m_claim));
+    return started;
+}
+
+int CCalThreads::StartHeld() {
     if (m_started) return -1;
     ActiveRun& active = Active();
     std::lock_guard<std::mutex> lock(active.mutex);
@@ -79,42 +86,70 @@ int CCalThreads::StartCalc() {
         m_started = true;
         return -1;
     }
+    m_gate = Gate::Held;
     // A thread the system has no room for leaves no run marked.
-    std::string folder = m_folder, title = m_title;
     try {
         m_thread = std::thread(&CCalThreads::Run, this);
     } catch (const std::system_error&) {
         throw std::bad_alloc();
     }
     active.holder = this;
-    active.folder.swap(folder);
-    active.title.swap(title);
     m_started = true;
     return 0;
 }
 
+void CCalThreads::Go(RunClaim claim) noexcept {
+    m_claim = std::move(claim);
+    {
+        std::lock_guard<std::mutex> lock(m_gateMutex);
+        m_gate = Gate::Going;
+    }
+    m_gateCv.notify_all();
+}
+
+bool CCalThreads::DropIfHeld() {
+    {
+        std::lock_guard<std::mutex> lock(m_gateMutex);
+        if (m_gate != Gate::Held) return false;
+        m_gate = Gate::Dropped;
+    }
+    m_gateCv.notify_all();
+    m_thread.join();
+    return true;
+}
+
 void CCalThreads::Run() {
-    const int result = m_entry(&m_request);
+    bool going = false;
+    {
+        std::unique_lock<std::mutex> lock(m_gateMutex);
+        m_gateCv.wait(lock, [this] { return m_gate != Gate::Held; });
+        going = m_gate == Gate::Going;
+    }
+    int result = 1;
+    if (going) {
+        // Only now that the run goes: a run that was refused keeps the earlier results,
+        // and no loader takes them for this run's while it goes (the run is marked).
+        DeleteFileSilently(m_results);
+        result = m_entry(&m_request);
+    }
     m_claim.Release();
     {
         ActiveRun& active = Active();
         std::lock_guard<std::mutex> lock(active.mutex);
         active.holder = nullptr;
-        active.folder.clear();
-        active.title.clear();
     }
     m_exitCode.store(result);
 }
 
 void CCalThreads::Wait() {
-    if (!m_thread.joinable()) return;
+    if (!m_thread.joinable() || DropIfHeld()) return;
     // The run's last words (its end message, closing its window) may need this thread.
     WaitPumping([this] { return GetExitCode() != kStillActive; });
     m_thread.join();
 }
 
 void CCalThreads::CancelAndWait() {
-    if (!m_thread.joinable()) return;
+    if (!m_thread.joinable() || DropIfHeld()) return;
     // A stop asked before the run has started its march is forgotten when it starts, so
     // the request is repeated until the run has ended.
     while (GetExitCode() == kStillActive) {
@@ -129,8 +164,8 @@ bool CCalThreads::IsAnyRunning(std::string* folder, std::string* title) {
     ActiveRun& active = Active();
     std::lock_guard<std::mutex> lock(active.mutex);
     if (active.holder == nullptr) return false;
-    if (folder) *folder = active.folder;
-    if (title) *title = active.title;
+    if (folder) *folder = active.holder->m_folder;
+    if (title) *title = active.holder->m_title;
     return true;
 }
 

@@ -3,6 +3,9 @@
 // the thread so that its exit code can be asked for at any later time: 259 while the
 // run goes on, then the solver's result (0 completed, 1 cancelled or failed).
 //
+// The run's first act removes the result file of an earlier run, <folder><title>.KKA, so
+// that it never passes for this run's; a run that never starts leaves it.
+//
 // The holder owns the three texts its request block points at, so they stay valid for
 // exactly as long as the solver can read them, whoever else goes away. The solver keeps
 // its run in static storage, so one process runs one calculation at a time: a second
@@ -13,7 +16,9 @@
 #include "solver/tydsolv.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -39,20 +44,24 @@ public:
     CCalThreads(const CCalThreads&) = delete;
     CCalThreads& operator=(const CCalThreads&) = delete;
 
-    // The claim on the start folder's run that the command took: the run shares its lock
-    // and lets it go when the solver has returned (or when the start is refused).
-    void HoldClaim(RunClaim claim) { m_claim = std::move(claim); }
-
     // Starts the run on a worker thread and returns at once: 0. Refused with -1 when a
     // run of this process is still going on, or when this holder has already run.
     // Throws std::bad_alloc when the thread cannot be started; nothing is marked then.
     int StartCalc();
+    // StartCalc for a run that is claimed once its thread is there: the thread waits
+    // before the solver until Go hands it the claim on the start folder's run (which the
+    // run shares with its solver and lets go when the solver has returned). A holder
+    // that goes without Go ends its thread without a run, exit code 1. So nothing of a
+    // run needs memory once "CALC.DAT" says that it runs.
+    int StartHeld();
+    void Go(RunClaim claim) noexcept;
 
     // kStillActive while the run goes on (also before StartCalc), then the solver's
     // result; 1 for a start that was refused.
     int GetExitCode() const { return m_exitCode.load(); }
     bool IsRunning() const { return GetExitCode() == kStillActive && m_started; }
-    // Waits for the run to end (at once when it has ended or never started).
+    // Waits for the run to end (at once when it has ended or never started; a thread
+    // held before its run ends without it).
     void Wait();
     // Asks the running solver to stop after its current column, without the cancel
     // question, and waits for the thread; the run ends as cancelled.
@@ -77,16 +86,25 @@ public:
     static void CancelAndJoinAll();
 
 private:
+    enum class Gate { Held, Going, Dropped };
+
     void Run();
+    // Ends a thread still held before its run, and joins it: true when it was held.
+    bool DropIfHeld();
 
     std::string m_folder;
     std::string m_title;
     std::string m_workDir;
+    // <folder><title>.KKA: the run removes a result file of an earlier run as it starts.
+    std::string m_results;
     CalcRequest m_request{};
     SolverEntry m_entry;
     SolverStop m_stop;
     RunClaim m_claim;
     bool m_started = false;
+    std::mutex m_gateMutex;
+    std::condition_variable m_gateCv;
+    Gate m_gate = Gate::Going;
     std::atomic<int> m_exitCode{kStillActive};
     std::thread m_thread;
 };

@@ -57,20 +57,26 @@ int OnWaveCalc(CTydDoc& doc, CTydViewData& view, const CalcViewFrame& frame, CWa
                             MbIcon::None) != IDOK)
             return -1;
 
-        // What the run needs is made before it is claimed: once "CALC.DAT" says that it
-        // runs, nothing but the start of its thread is left to find no memory.
+        // What the run needs is made before it is claimed, its thread too, held before the
+        // solver: once "CALC.DAT" says that it runs, nothing is left to find no memory.
         const CalcRunName name = CalcRunNameOf(doc.GetPathName());
-        const std::string oldResults = name.folder + name.title + ".KKA";
         const SolverGrid grid = SolverGridOf(code, doc.m_mesh.GetMeshCountY(), doc.m_mesh.GetMeshCountX());
         auto run = std::make_unique<CCalThreads>(name.folder, name.title, WorkFolder(), doc.m_info.m_nDirDiv,
                                                  doc.m_info.m_nFreqDiv, grid.nx, grid.ny, slot.m_entry);
+        if (run->StartHeld() != 0) {
+            CCalThreads::IsAnyRunning(nullptr, &running);
+            RefuseRunning(running);
+            return -1;
+        }
 
         // The check and the run it allows happen under one held lock: a program that
         // starts a run at the same moment is refused here, before anything of this run
-        // is changed.
+        // is changed. A refused run's thread ends with its holder, without a run.
         RunClaim claim;
         std::string why;
-        switch (claim.Take(name.title, &running, &why)) {
+        const BusyFlag flag = claim.Take(name.title, &running, &why);
+        if (flag != BusyFlag::Idle) run.reset();
+        switch (flag) {
             case BusyFlag::Idle: break;
             case BusyFlag::Busy: RefuseRunning(running); return -1;
             case BusyFlag::Missing:
@@ -82,20 +88,11 @@ int OnWaveCalc(CTydDoc& doc, CTydViewData& view, const CalcViewFrame& frame, CWa
                 return -1;
         }
 
-        // The previous holder has ended (no run of this process goes on).
+        // The run goes, and removes the result file of an earlier run first (CCalThreads).
+        // The previous holder has ended (no run of this process went on).
+        run->Go(std::move(claim));
         slot.m_pCalcThreads = std::move(run);
-        slot.m_pCalcThreads->HoldClaim(std::move(claim));
-        // A result file of an earlier run must not pass for this run's.
-        DeleteFileSilently(oldResults);
-        if (slot.m_pCalcThreads->StartCalc() != 0) {
-            std::string other;
-            CCalThreads::IsAnyRunning(nullptr, &other);
-            RefuseRunning(other);
-            return -1;
-        }
     } catch (const std::bad_alloc&) {
-        // A run whose thread could not start lets its claim go.
-        if (slot.m_pCalcThreads && !slot.m_pCalcThreads->IsRunning()) slot.m_pCalcThreads.reset();
         kNoMemoryForRun.Show();
         return -1;
     }

@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <new>
 #include <vector>
 
 namespace wv {
@@ -133,17 +134,22 @@ void CTydchainWindow::OnDeleteAll() {
 void CTydchainWindow::OnBatchStart() {
     if (m_queue.IsSolverRunning()) return;
     m_queue.OnBatchStart();
-    if (m_queue.IsBatchRunning()) m_timer.start(0);
+    if (m_queue.IsBatchRunning()) ArmAfterStep(BatchStep::Next);
 }
 
 void CTydchainWindow::OnBatchTimer() { ArmAfterStep(m_queue.RunNextBatchEntry()); }
 
 void CTydchainWindow::ArmAfterStep(BatchStep step) {
-    switch (step) {
-        case BatchStep::Next: m_timer.start(0); break;
-        case BatchStep::Retry: m_timer.start(CBatchQueue::kBusyRetryMs); break;
-        case BatchStep::Off: m_timer.stop(); break;
-        case BatchStep::Refused: break;  // the step that runs re-arms when it returns
+    try {
+        switch (step) {
+            case BatchStep::Next: m_timer.start(0); break;
+            case BatchStep::Retry: m_timer.start(CBatchQueue::kBusyRetryMs); break;
+            case BatchStep::Off: m_timer.stop(); break;
+            case BatchStep::Refused: break;  // the step that runs re-arms when it returns
+        }
+    } catch (const std::bad_alloc&) {
+        // A batch on with no step to come would hold its claim for good.
+        m_queue.StopForWantOfMemory();
     }
 }
 

@@ -353,6 +353,8 @@ TEST_F(BatchQueueTest, AMarkerThatCannotBeMadeStopsTheBatchOnce) {
     EXPECT_EQ(queue.GetNextEntry(), 0);
     EXPECT_EQ(queue.GetEntry(0).state, 0);
     EXPECT_TRUE(std::filesystem::is_directory(dir + "A.YNO"));
+    // The earlier results stay with the entry that did not run.
+    EXPECT_EQ(batchtest::ReadAll(dir + "A.KKA"), "old results\r\n");
     // No temporary file is left beside it.
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir)) files += e.path().filename().string().rfind("A.YNO", 0) == 0;

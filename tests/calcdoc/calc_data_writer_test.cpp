@@ -14,8 +14,13 @@
 #include <gtest/gtest.h>
 #include "support/lock_holder.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace wv {
 namespace {
@@ -241,6 +246,78 @@ TEST_F(CalcDataWriterTest, MemoryThatRunsOutWritesTheInputWholeOrNotAtAll) {
         EXPECT_TRUE(tally.Faultless()) << tally.Summary();
         EXPECT_GT(tally.once.refused, 20) << tally.Summary();
     }
+}
+
+// A solver that holds its run until the test lets it go, noting whether the earlier
+// results were still there when it began; it allocates nothing, as it runs in the sweep.
+std::atomic<bool> g_go{false};
+std::atomic<int> g_runs{0};
+std::atomic<bool> g_oldResultsAtRun{false};
+const char* g_results = "";
+
+int32_t HeldRun(CalcRequest*) {
+    ++g_runs;
+    g_oldResultsAtRun = ::access(g_results, F_OK) == 0;
+    while (!g_go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 0;
+}
+
+// Memory that runs out at any allocation past the start question (answered OK): the run
+// starts as it would, or the command refuses with its memory message and nothing has
+// changed, "CALC.DAT" byte for byte and the earlier results included. The run's thread
+// is there before the run is claimed, so no claim is taken and let go again.
+TEST_F(CalcDataWriterTest, MemoryThatRunsOutPastTheStartQuestionStartsTheRunOrChangesNothing) {
+    doc.m_info.m_dDirAngle = 100.0;
+    ASSERT_EQ(WriteCalcData(doc, view, frame, 0), 0);  // as the command writes it again
+    const std::string results = Path("KKA");
+    g_results = results.c_str();
+    roadtest::WriteAll(results, "old results\r\n");
+    // Idle, as a claim let go without memory leaves it: a claim would write it anew.
+    roadtest::WriteAll(StartFolderFile("CALC.DAT"), "0\r\nEARLIER\r\n");
+    auto files = [&] {
+        std::string s = ReadAll(StartFolderFile("CALC.DAT"));
+        for (const char* ext : {"CAL", "DEC", "TYD", "DPT", "KKA"}) s += "|" + ReadAll(Path(ext));
+        return s;
+    };
+    const std::string old = files();
+    const int state = doc.m_info.m_nCalcState;
+    struct ArmingUi : ScriptedUi {
+        long n = 0;
+        int MessageBox(const std::string& text, const std::string& caption, MbButtons b, MbIcon i) override {
+            const int answer = ScriptedUi::MessageBox(text, caption, b, i);
+            if (text != docmsg::kWaveStartQuestion) return answer;
+            allocfaults::Arm(n, roadtest::SweepMode());
+            return IDOK;
+        }
+    } arming;
+    ScopedUi scopedArming(&arming);
+    const roadtest::SweepTally tally = roadtest::SweepFailingAllocations([&](long n) {
+        arming.n = n;
+        CWaveCalcSlot slot(&HeldRun);
+        const int result = OnWaveCalc(doc, view, frame, slot);
+        allocfaults::Disarm();
+        const std::vector<MessageRecord> said = arming.Messages();
+        if (result == 0) {
+            g_go = true;
+            slot.Wait();
+            return g_runs == 1 && !g_oldResultsAtRun && slot.GetExitCode() == 0 && !FileExists(results) &&
+                           ReadBusyFlag(nullptr) == BusyFlag::Idle && doc.m_info.m_nCalcState == kCalcStarted &&
+                           doc.IsModified() && said.size() == 1
+                       ? roadtest::Outcome::Completed
+                       : roadtest::Outcome::Wrong;
+        }
+        bool tidy = true;
+        for (const auto& e : std::filesystem::directory_iterator("."))
+            tidy = tidy && e.path().filename().string().find(".wvtmp-") == std::string::npos;
+        return tidy && files() == old && g_runs == 0 && !CCalThreads::IsAnyRunning() &&
+                       doc.m_info.m_nCalcState == state && !doc.IsModified() && said.size() == 2 &&
+                       said.back().text == docmsg::kNoMemoryForWaveCalc
+                   ? roadtest::Outcome::Refused
+                   : roadtest::Outcome::Wrong;
+    });
+    EXPECT_TRUE(tally.Faultless()) << tally.Summary();
+    EXPECT_GT(tally.once.refused, 10) << tally.Summary();
+    EXPECT_GT(tally.once.completed, 0) << tally.Summary();
 }
 
 }  // namespace

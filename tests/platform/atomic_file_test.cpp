@@ -2,6 +2,8 @@
 // may not write, a link, a killed save. Each case ends with the old file or the new one,
 // complete, and no temporary file beside it.
 #include "platform/atomic_file.h"
+#include "platform/file_calls.h"
+#include "support/alloc_faults.h"
 #include "support/file_faults.h"
 #include "platform/files.h"
 
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <dirent.h>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -341,6 +344,46 @@ TEST_F(AtomicFileTest, ARenameThatFailsHalfWayThroughASetIsFinishedLater) {
     EXPECT_EQ(Read(a), "new dpt");
     EXPECT_EQ(Read(b), "new tyd");
     EXPECT_TRUE(Extra(dir, {"R.DPT", "R.TYD"}).empty());
+}
+
+// A folder the C library has no memory to list is no empty folder: a save of a set whose
+// last save was cut half way in place is refused, and the next recovery finishes the old
+// set, never a member of it over the new one.
+TEST_F(AtomicFileTest, MemoryThatRunsOutNeverLeavesAHalfSetBesideANewSet) {
+    const std::string dir = Folder("nomemory");
+    const std::string a = dir + "R.DPT", b = dir + "R.TYD";
+    int refused = 0;
+    for (long n = 1;; ++n) {
+        Put(a, "old dpt");
+        Put(b, "old tyd");
+        faults::FailAt(faults::Op::Rename, 2, EIO);
+        {
+            AtomicFileSet cut({a, b});
+            ASSERT_TRUE(cut.Open(nullptr));
+            cut.Member(0).Write(std::string("new dpt"));
+            cut.Member(1).Write(std::string("new tyd"));
+            ASSERT_FALSE(cut.Commit(nullptr));
+        }
+        // The real calls: the test's table of faults needs memory of its own.
+        UseFileCalls(nullptr);
+        bool saved = false;
+        allocfaults::Arm(n);
+        try {
+            AtomicFileSet set({a, b});
+            saved = set.Open(nullptr) && set.Member(0).Write(std::string("3 dpt")) &&
+                    set.Member(1).Write(std::string("3 tyd")) && set.Commit(nullptr);
+        } catch (const std::bad_alloc&) {
+        }
+        const bool fired = allocfaults::Fired();
+        allocfaults::Disarm();
+        refused += saved ? 0 : 1;
+        RecoverInterruptedSet({a, b});
+        const std::string pair = Read(a) + "|" + Read(b);
+        EXPECT_TRUE(pair == (saved ? "3 dpt|3 tyd" : "new dpt|new tyd")) << "allocation " << n << ": " << pair;
+        EXPECT_TRUE(Extra(dir, {"R.DPT", "R.TYD"}).empty()) << "allocation " << n;
+        if (!fired) break;
+    }
+    EXPECT_GT(refused, 0);
 }
 
 TEST_F(AtomicFileTest, AFaultPicksItsFileByName) {

@@ -1,10 +1,12 @@
 #include "platform/text.h"
+#include "support/alloc_faults.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -24,6 +26,30 @@ TEST(Cp932, BadBytesDoNotStopTheConversion) {
     const std::string out = Cp932ToUtf8(std::string("a\x81", 2) + "b");
     EXPECT_EQ(out.front(), 'a');
     EXPECT_EQ(Utf8ToCp932("a\xF0\x9F\x98\x80" "b"), "a?b");
+}
+
+// A converter the C library finds no memory to open is no memory: the text never goes on
+// unconverted.
+TEST(Cp932, AConverterWithoutMemoryIsNoMemory) {
+    const std::string cp932 = "\x93\xFA\x96\x7B";
+    ASSERT_EQ(Cp932ToUtf8(cp932), "日本");  // the system's converter loaded once
+    int refused = 0;
+    for (long n = 1;; ++n) {
+        std::string out;
+        bool threw = false;
+        allocfaults::Arm(n);
+        try {
+            out = Cp932ToUtf8(cp932);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        const bool fired = allocfaults::Fired();
+        allocfaults::Disarm();
+        if (!fired) break;
+        refused += threw ? 1 : 0;
+        EXPECT_TRUE(threw || out == "日本") << "allocation " << n << ": " << out;
+    }
+    EXPECT_GT(refused, 0);
 }
 
 TEST(WinNumbers, AtofFollowsTheWindowsRuntime) {
