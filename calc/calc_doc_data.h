@@ -84,6 +84,10 @@ public:
     bool m_bMarkerHeld = false;
 };
 
+// What ApplyContHgtPos (erased: ApplyContHgtPosB) does, on a contour group and label set
+// that are not yet the document's (an open prepares them before it takes them over).
+void ApplyContourMarks(CContGroup& group, const CContHgtPos& set, bool erased);
+
 // The calculation view as the engine sees it: its document and its output-point values.
 // The window (calculation view) derives from it and supplies the hooks.
 class CTydViewData {

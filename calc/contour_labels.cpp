@@ -117,6 +117,8 @@ bool ValidFigure(int k) { return k >= 0 && k < kValueTypes; }
 
 }  // namespace
 
+void ApplyContourMarks(CContGroup& group, const CContHgtPos& set, bool erased) { Apply(group, set, erased); }
+
 void CTydDocData::CollectContHgtPos(int figure) {
     if (ValidFigure(figure)) Collect(m_contGroup, m_labelPos[figure], false);
 }

@@ -63,6 +63,9 @@ inline constexpr char kCsvInCaption[] = "ＣＳＶデータ入力";
 inline constexpr char kCsvOutCaption[] = "ＣＳＶデータ作成";
 inline constexpr char kCannotOpenMeshFile[] = "メッシュファイルがオープンできません";
 inline constexpr char kCannotOpenResultFile[] = "計算結果ファイルがオープンできません";
+// No memory to write a set of files: the files that were there stay as they were.
+inline constexpr char kNoMemoryForMeshFile[] = "メモリーが足りないため、メッシュファイルを作成できません。";
+inline constexpr char kNoMemoryForResultFile[] = "メモリーが足りないため、計算結果ファイルを作成できません。";
 inline constexpr char kSplitQuestion[] = "横方向ﾒｯｼｭ数が250を超えています。分割出力しますか？";
 inline constexpr char kConfirmCaption[] = "確認";
 inline constexpr char kMeshInputTitle[] = "水深入力中";

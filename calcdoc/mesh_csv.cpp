@@ -50,9 +50,11 @@ void Message(const std::string& text, const char* caption) {
     Ui().MessageBox(text, caption, MbButtons::Ok, MbIcon::Warning);
 }
 
-// The input's refusals that must reach the user when no memory is left.
+// The refusals that must reach the user when no memory is left.
 const ReadyMessage kNoMemoryForInput(docmsg::kMeshTooLargeForMemory, docmsg::kCsvInCaption);
 const ReadyMessage kUnreadableInput(docmsg::kCannotOpenMeshFile, docmsg::kCsvInCaption);
+const ReadyMessage kNoMemoryForMeshOutput(docmsg::kNoMemoryForMeshFile, docmsg::kCsvOutCaption);
+const ReadyMessage kNoMemoryForResultOutput(docmsg::kNoMemoryForResultFile, docmsg::kCsvOutCaption);
 
 // Opens a mesh file for reading. A file the C library found no memory to open (its
 // buffer, its FILE) is no memory, not a file that cannot be opened.
@@ -204,17 +206,21 @@ int WriteMeshCsvFiles(const CTydDocData& doc, bool split) {
     const CDigitalMap& mesh = doc.m_mesh;
     const std::string header = Sprintf("%d,%d,", mesh.GetMeshCountX(), mesh.GetMeshCountY()) +
                                SpacingText(doc.m_calcArea.GetMeshSize()) + Sprintf(",%.2f\r\n", doc.m_info.m_dTide);
+    // The files of an older, longer set would be read with the new ones. They are named
+    // now: once the new set is in place nothing may fail for want of memory.
+    std::vector<std::string> older;
+    const int count = split ? CsvFileCount(mesh.GetMeshCountX()) : 1;
+    for (int k = count + 1;; ++k) {
+        std::string old = MeshCsvFileName(doc.GetPathName(), k);
+        if (!FileExists(old)) break;
+        older.push_back(std::move(old));
+    }
     const int written = WriteCsvSet(doc, "M", header, split, docmsg::kCannotOpenMeshFile, [](const CCalValue& v) {
         const double d = v.GetDepth();
         return d < 0.0001 ? 0.0 : d;
     });
     if (written < 0) return written;
-    // The files of an older, longer set would be read with the new ones.
-    for (int k = written + 1;; ++k) {
-        const std::string old = MeshCsvFileName(doc.GetPathName(), k);
-        if (!FileExists(old)) break;
-        DeleteFileSilently(old);
-    }
+    for (const std::string& old : older) DeleteFileSilently(old);
     return written;
 }
 
@@ -228,19 +234,32 @@ int WriteResultCsvFiles(const CTydDocData& doc, double h0, bool split) {
                        [kind, h0](const CCalValue& v) { return v.GetValue(kind, h0); });
 }
 
+// The outputs write nothing into the document, and a set of files goes into place whole
+// or not at all: memory that runs out anywhere leaves the files that were there.
 int OnMeshFileOut(CTydDocData& doc) {
     if (doc.m_info.m_nCalcState == kCalcNoMesh) return -1;
-    const int split = AskSplit(doc.m_mesh.GetMeshCountX());
-    if (split < 0) return -1;
-    return WriteMeshCsvFiles(doc, split == 1);
+    try {
+        const int split = AskSplit(doc.m_mesh.GetMeshCountX());
+        if (split < 0) return -1;
+        return WriteMeshCsvFiles(doc, split == 1);
+    } catch (const std::bad_alloc&) {
+        kNoMemoryForMeshOutput.Show();
+        return -1;
+    }
 }
 
 int OnResultFileOut(CTydDoc& doc, CTydViewData& view, const CalcViewFrame& frame) {
     const double h0 = doc.m_mesh.GetWaveHeight();
+    // The loader refuses for want of memory itself, the document as it was.
     if (LoadCalcResults(doc, view, frame) == -2) return -1;
-    const int split = AskSplit(doc.m_mesh.GetMeshCountX());
-    if (split < 0) return -1;
-    return WriteResultCsvFiles(doc, h0, split == 1);
+    try {
+        const int split = AskSplit(doc.m_mesh.GetMeshCountX());
+        if (split < 0) return -1;
+        return WriteResultCsvFiles(doc, h0, split == 1);
+    } catch (const std::bad_alloc&) {
+        kNoMemoryForResultOutput.Show();
+        return -1;
+    }
 }
 
 namespace {

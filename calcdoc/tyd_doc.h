@@ -46,7 +46,9 @@ public:
     // between its two files, then reads <name>.TYD and its side archive <base>.DPT all or
     // nothing; a .DPT whose mesh is not laid out by the .TYD's area is named, and the
     // calculation may open before its mesh (state 0) or not at all. Saving writes both as
-    // one set, the side archive first. An empty .TYD opens as a new document.
+    // one set, the side archive first. An empty .TYD opens as a new document. An open that
+    // finds no memory, the C library's included, is refused with the document and the
+    // files as they were.
     bool OnOpenDocument(const std::string& path) override;
     void DeleteContents() override;
     // Orientation code (0 to 3) of the solver input last written for this document
@@ -58,6 +60,10 @@ public:
 
 protected:
     std::vector<SavedFile> FilesToSave(const std::string& path) override;
+
+private:
+    // OnOpenDocument, whose want of memory (std::bad_alloc) it refuses.
+    bool Open(const std::string& path);
 };
 
 }  // namespace wv

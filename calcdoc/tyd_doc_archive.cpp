@@ -18,12 +18,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <new>
-#include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -95,7 +96,19 @@ struct SideArchive {
     std::vector<int> triNodeA;
     std::vector<int> triNodeB;
     std::vector<int> edgePairs;
+    // Rebuilt from the rest (PrepareSideArchive).
+    std::vector<float> triMinDepth, triMaxDepth;
+    std::array<std::vector<float>, 2> triMinValue, triMaxValue;
 };
+
+// An open takes both archives over by moves alone, which need no memory: once it begins
+// nothing can fail and leave the document half the old calculation and half the new one.
+template <class T>
+constexpr bool kMovesFree = std::is_nothrow_move_assignable_v<T> && std::is_nothrow_move_constructible_v<T>;
+static_assert(kMovesFree<CTyd_Inf> && kMovesFree<CZmn_Inf> && kMovesFree<CContPara> && kMovesFree<CCalArea> &&
+              kMovesFree<CBlkXY> && kMovesFree<CDigitalMap> && kMovesFree<CTriLine> && kMovesFree<CHCheckPoint> &&
+              kMovesFree<CHCheckLine> && kMovesFree<CContGroup> && kMovesFree<CContHgtPos> &&
+              kMovesFree<std::vector<CPointD>>);
 
 void ReadIndexTable(CArchive& ar, std::vector<int>& table, std::int64_t count, int lo, int hi,
                     const char* what) {
@@ -187,15 +200,15 @@ std::vector<std::uint8_t> WriteSideArchive(CTydDoc& doc) {
 }
 
 // Smallest and largest value of one kind over the three nodes of every triangle.
-void TriangleRanges(const CTydDocData& doc, int kind, std::vector<float>& lo, std::vector<float>& hi) {
-    const std::size_t count = static_cast<std::size_t>(doc.m_nTriNodes);
+void TriangleRanges(const SideArchive& s, int kind, std::vector<float>& lo, std::vector<float>& hi) {
+    const std::size_t count = static_cast<std::size_t>(s.triCount);
     lo.assign(count, 0.0f);
     hi.assign(count, 0.0f);
-    const double h0 = doc.m_mesh.GetWaveHeight();
+    const double h0 = s.mesh.GetWaveHeight();
     for (std::size_t t = 0; t < count; ++t) {
         double mn = 0.0, mx = 0.0;
         for (int k = 0; k < 3; ++k) {
-            const CCalValue node = doc.m_mesh.GetAt(doc.m_pTriNodeB[3 * t + k]);
+            const CCalValue node = s.mesh.GetAt(s.triNodeB[3 * t + k]);
             const double value = kind < 0 ? node.GetDepth() : node.GetValue(kind, h0);
             if (k == 0 || value < mn) mn = value;
             if (k == 0 || value > mx) mx = value;
@@ -205,23 +218,10 @@ void TriangleRanges(const CTydDocData& doc, int kind, std::vector<float>& lo, st
     }
 }
 
-// Takes over a side archive that has been read, or an empty one, and rebuilds what the
-// file does not store: node positions, value ranges and the per-triangle ranges.
-void CommitSideArchive(CTydDoc& doc, SideArchive&& s) {
-    doc.m_mesh = std::move(s.mesh);
-    doc.m_triLine = std::move(s.triLine);
-    doc.m_hcheckPoints = std::move(s.hcheckPoints);
-    doc.m_hcheckLines = std::move(s.hcheckLines);
-    doc.m_contGroup = std::move(s.contGroup);
-    doc.m_labelPos = std::move(s.labelPos);
-    doc.m_labelPos2 = std::move(s.labelPos2);
-    const int figure = s.valueType;
-    doc.m_nTriNodes = s.triCount;
-    doc.m_pTriNodeA = std::move(s.triNodeA);
-    doc.m_pTriNodeB = std::move(s.triNodeB);
-    doc.m_pEdgePairs = std::move(s.edgePairs);
-
-    CDigitalMap& mesh = doc.m_mesh;
+// Rebuilds what the side archive does not store, in the archive itself: node positions,
+// value ranges, the per-triangle ranges and the marks on the contours.
+void PrepareSideArchive(SideArchive& s) {
+    CDigitalMap& mesh = s.mesh;
     const double size = mesh.GetMeshSize();
     for (int r = 0; r < mesh.GetMeshCountY(); ++r)
         for (int c = 0; c < mesh.GetMeshCountX(); ++c) {
@@ -234,21 +234,60 @@ void CommitSideArchive(CTydDoc& doc, SideArchive&& s) {
     mesh.CalcDepthRange();
     mesh.CalcResultRange();
 
-    TriangleRanges(doc, -1, doc.m_pTriMinDepth, doc.m_pTriMaxDepth);
+    TriangleRanges(s, -1, s.triMinDepth, s.triMaxDepth);
     float lo = 999999.0f, hi = -999999.0f;
-    for (std::size_t t = 0; t < doc.m_pTriMinDepth.size(); ++t) {
-        lo = std::min(lo, doc.m_pTriMinDepth[t]);
-        hi = std::max(hi, doc.m_pTriMaxDepth[t]);
+    for (std::size_t t = 0; t < s.triMinDepth.size(); ++t) {
+        lo = std::min(lo, s.triMinDepth[t]);
+        hi = std::max(hi, s.triMaxDepth[t]);
     }
     if (hi < lo) lo = hi = 0.0f;
-    doc.m_hcheckLines.SetMinDepth(lo);
-    doc.m_hcheckLines.SetMaxDepth(hi);
-    TriangleRanges(doc, 1, doc.m_pTriMinValue[0], doc.m_pTriMaxValue[0]);
-    TriangleRanges(doc, 3, doc.m_pTriMinValue[1], doc.m_pTriMaxValue[1]);
+    s.hcheckLines.SetMinDepth(lo);
+    s.hcheckLines.SetMaxDepth(hi);
+    TriangleRanges(s, 1, s.triMinValue[0], s.triMaxValue[0]);
+    TriangleRanges(s, 3, s.triMinValue[1], s.triMaxValue[1]);
 
     // The loaded contour points carry no marks: they come from the saved positions.
-    doc.ApplyContHgtPos(figure);
-    doc.ApplyContHgtPosB(figure);
+    if (s.valueType >= 0 && s.valueType < kValueTypes) {
+        ApplyContourMarks(s.contGroup, s.labelPos[static_cast<std::size_t>(s.valueType)], false);
+        ApplyContourMarks(s.contGroup, s.labelPos2[static_cast<std::size_t>(s.valueType)], true);
+    }
+}
+
+// Takes over a prepared side archive.
+void CommitSideArchive(CTydDoc& doc, SideArchive&& s) noexcept {
+    doc.m_mesh = std::move(s.mesh);
+    doc.m_triLine = std::move(s.triLine);
+    doc.m_hcheckPoints = std::move(s.hcheckPoints);
+    doc.m_hcheckLines = std::move(s.hcheckLines);
+    doc.m_contGroup = std::move(s.contGroup);
+    doc.m_labelPos = std::move(s.labelPos);
+    doc.m_labelPos2 = std::move(s.labelPos2);
+    doc.m_nTriNodes = s.triCount;
+    doc.m_pTriNodeA = std::move(s.triNodeA);
+    doc.m_pTriNodeB = std::move(s.triNodeB);
+    doc.m_pEdgePairs = std::move(s.edgePairs);
+    doc.m_pTriMinDepth = std::move(s.triMinDepth);
+    doc.m_pTriMaxDepth = std::move(s.triMaxDepth);
+    doc.m_pTriMinValue = std::move(s.triMinValue);
+    doc.m_pTriMaxValue = std::move(s.triMaxValue);
+}
+
+// Takes over a main archive.
+void CommitMainArchive(CTydDoc& doc, MainArchive&& m) noexcept {
+    doc.m_info = std::move(m.info);
+    doc.m_zmn = std::move(m.zmn);
+    doc.m_contPara = std::move(m.contPara);
+    doc.m_contParaFig = std::move(m.contParaFig);
+    doc.m_calcArea = std::move(m.calcArea);
+    doc.m_blkXY = std::move(m.blkXY);
+    doc.m_pCalcPoints = std::move(m.calcPoints);
+}
+
+// What a new calculation holds: the defaults.
+MainArchive FreshMainArchive() {
+    const CTydDoc fresh;
+    return MainArchive{fresh.m_info,    fresh.m_zmn,      fresh.m_contPara,   fresh.m_contParaFig,
+                       fresh.m_calcArea, fresh.m_blkXY, fresh.m_pCalcPoints};
 }
 
 // Whether a mesh has a grid at all: a cleared mesh, and the one a missing side archive
@@ -277,20 +316,6 @@ bool MeshFitsArea(const CDigitalMap& mesh, const CCalArea& area) {
     if (!HasGrid(mesh)) return true;
     return mesh.GetMeshCountX() == area.GetMeshCountX() && mesh.GetMeshCountY() == area.GetMeshCountY() &&
            SameSpacing(mesh.GetMeshSize(), area.GetMeshSize());
-}
-
-// The main archive at `path` read for the check of its pair; nothing when it cannot be
-// read, which the open then reports.
-std::optional<MainArchive> PeekMainArchive(const std::string& path, const CTydDoc& doc) {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes, nullptr)) return std::nullopt;
-    try {
-        CArchive ar(std::move(bytes));
-        return ReadMainArchive(ar, doc);
-    } catch (const ArchiveError&) {
-    } catch (const std::bad_alloc&) {
-    }
-    return std::nullopt;
 }
 
 std::string SpacingText(double spacing) { return Sprintf("%.10g", spacing); }
@@ -333,57 +358,74 @@ void CTydDoc::Serialize(CArchive& ar) {
         return;
     }
 
-    MainArchive m = ReadMainArchive(ar, *this);
-    m_info = m.info;
-    m_zmn = m.zmn;
-    m_contPara = m.contPara;
-    m_contParaFig = m.contParaFig;
-    m_calcArea = m.calcArea;
-    m_blkXY = m.blkXY;
-    m_pCalcPoints = std::move(m.calcPoints);
+    CommitMainArchive(*this, ReadMainArchive(ar, *this));
 }
 
 bool CTydDoc::OnOpenDocument(const std::string& path) {
+    // Memory that runs out anywhere, the C library's too (a file it has no memory to
+    // open is no missing file), refuses the open: nothing has changed before the end.
+    try {
+        return Open(path);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    ReportNoMemoryToRead(path);
+    return false;
+}
+
+bool CTydDoc::Open(const std::string& path) {
+    std::string opened = path;
     const std::string sidePath = SideFileName(path, "DPT");
     // A save killed between putting its .DPT and its .TYD in place left the .TYD complete
-    // beside them: it goes in first, so that the pair read is the one that save wrote.
-    // The temporary files of saves killed earlier go.
-    // When that fails the files on disk are a mixed pair until it is done: the open is
-    // refused, and the next one tries again.
+    // beside them: the pair read is the one that save wrote, and the .TYD goes into place
+    // (and the temporary files of saves killed earlier go) once the open can no longer
+    // fail. When that fails the files on disk are a mixed pair until it is done: the open
+    // is refused, and the next one tries again. A path without a '.' has no side file.
+    SetRecoveryPlan recovery;
+    std::string tydSource = path, dptSource;
     if (!sidePath.empty()) {
-        if (const SetRecovery r = RecoverInterruptedSet({sidePath, path}); r.failed > 0) {
-            Ui().MessageBox(path + "\n" + docmsg::kCannotOpen + "\n(" + r.error + ")", MessageCaption(), MbButtons::Ok,
-                            MbIcon::Error);
-            return false;
-        }
+        recovery = PlanSetRecovery({sidePath, path});
+        dptSource = recovery.sources[0];
+        tydSource = recovery.sources[1];
     }
 
-    // The side archive is read and checked first, so that a damaged one refuses the open
-    // before the main archive has replaced anything. An empty main archive is a new
-    // calculation, whatever an old side archive of the same name holds.
+    std::vector<std::uint8_t> bytes;
+    std::string readError;
+    if (!ReadWholeFile(tydSource, bytes, &readError)) {
+        if (errno == ENOMEM) throw std::bad_alloc();
+        ReportFailure(path + "\n" + docmsg::kCannotOpen + "\n(" + readError + ")");
+        return false;
+    }
+
+    // An empty main archive is a new calculation, whatever an old side archive of the
+    // same name holds. Otherwise the side archive is read and checked first, so that a
+    // damaged one is named before the main archive.
+    MainArchive main;
     SideArchive side;
     bool beforeMesh = false;
-    if (FileSize(path) > 0) {
-        std::vector<std::uint8_t> bytes;
-        std::string readError;
-        const bool sideRead = ReadWholeFile(sidePath, bytes, &readError);
+    if (bytes.empty()) {
+        main = FreshMainArchive();
+    } else {
+        std::vector<std::uint8_t> sideBytes;
+        const bool sideRead = !dptSource.empty() && ReadWholeFile(dptSource, sideBytes, &readError);
+        if (!sideRead && !dptSource.empty() && errno == ENOMEM) throw std::bad_alloc();
         if (sideRead) {
             try {
-                CArchive ar(std::move(bytes));
+                CArchive ar(std::move(sideBytes));
                 side = ReadSideArchive(ar);
             } catch (const ArchiveError& e) {
-                Ui().MessageBox(sidePath + "\n" + docmsg::kCannotRead + "\n(" + e.what() + ")",
-                                MessageCaption(), MbButtons::Ok, MbIcon::Error);
-                return false;
-            } catch (const std::bad_alloc&) {
-                // Nothing of the document has changed yet: refuse instead of ending.
-                Ui().MessageBox(sidePath + "\n" + docmsg::kNoMemoryToRead, MessageCaption(), MbButtons::Ok,
-                                MbIcon::Error);
+                Ui().MessageBox(sidePath + "\n" + docmsg::kCannotRead + "\n(" + e.what() + ")", MessageCaption(),
+                                MbButtons::Ok, MbIcon::Error);
                 return false;
             }
         }
-        // A side archive that is not there (or cannot be opened) leaves the calculation
-        // without mesh data.
+        try {
+            CArchive ar(std::move(bytes));
+            main = ReadMainArchive(ar, *this);
+        } catch (const ArchiveError& e) {
+            ReportFailure(path + "\n" + docmsg::kCannotRead + "\n(" + e.what() + ")");
+            return false;
+        }
 
         // A mesh laid out for another area is another calculation's: computing on with
         // it writes a solver input of one mesh's counts at the other's spacing. A
@@ -391,11 +433,10 @@ bool CTydDoc::OnOpenDocument(const std::string& path) {
         // or saved so after such an open) would offer its results commands on nothing,
         // over an area whose counts no file backs. Either way the conditions are kept and
         // the mesh made again; the files stay as they are until the document is saved.
-        const std::optional<MainArchive> main = PeekMainArchive(path, *this);
         std::string question;
-        if (main && !MeshFitsArea(side.mesh, main->calcArea))
-            question = PairMismatchText(path, sidePath, main->calcArea, side.mesh);
-        else if (main && main->info.m_nCalcState != kCalcNoMesh && !HasGrid(side.mesh))
+        if (!MeshFitsArea(side.mesh, main.calcArea))
+            question = PairMismatchText(path, sidePath, main.calcArea, side.mesh);
+        else if (main.info.m_nCalcState != kCalcNoMesh && !HasGrid(side.mesh))
             question = MissingMeshText(path, sidePath, sideRead, readError);
         if (!question.empty()) {
             if (Ui().MessageBox(question, MessageCaption(), MbButtons::OkCancel, MbIcon::Warning) != IDOK)
@@ -404,11 +445,18 @@ bool CTydDoc::OnOpenDocument(const std::string& path) {
             beforeMesh = true;
         }
     }
+    PrepareSideArchive(side);
 
-    const bool empty = FileSize(path) == 0;
-    if (!CDocument::OnOpenDocument(path)) return false;
-    if (!empty) CommitSideArchive(*this, std::move(side));
+    if (const SetRecovery r = CarryOut(recovery); r.failed > 0) {
+        Ui().MessageBox(path + "\n" + docmsg::kCannotOpen + "\n(" + r.error + ")", MessageCaption(), MbButtons::Ok,
+                        MbIcon::Error);
+        return false;
+    }
+    // From here on nothing needs memory.
+    CommitMainArchive(*this, std::move(main));
+    CommitSideArchive(*this, std::move(side));
     m_nRunOrientation = -1;
+    OpenedAs(opened);
     if (beforeMesh) {
         m_info.m_nCalcState = kCalcNoMesh;
         SetModifiedFlag(true);
@@ -428,16 +476,12 @@ std::vector<CDocument::SavedFile> CTydDoc::FilesToSave(const std::string& path) 
 }
 
 void CTydDoc::DeleteContents() {
-    // A new calculation: the defaults, no mesh, no results.
-    CTydDoc fresh;
-    m_info = fresh.m_info;
-    m_zmn = fresh.m_zmn;
-    m_calcArea = fresh.m_calcArea;
-    m_blkXY = fresh.m_blkXY;
-    m_contPara = fresh.m_contPara;
-    m_contParaFig = fresh.m_contParaFig;
-    m_pCalcPoints = fresh.m_pCalcPoints;
-    CommitSideArchive(*this, SideArchive());
+    // A new calculation: the defaults, no mesh, no results; made before any is taken over.
+    MainArchive main = FreshMainArchive();
+    SideArchive side;
+    PrepareSideArchive(side);
+    CommitMainArchive(*this, std::move(main));
+    CommitSideArchive(*this, std::move(side));
     m_nRunOrientation = -1;
 }
 

@@ -8,6 +8,9 @@ inline constexpr char kDxfJobFailed[] = "dxf_conv.tmp作成に失敗しました
 inline constexpr char kDxfCaption[] = "DXF_CONV";
 inline constexpr char kBfoJobFailed[] = "bfo_conv.tmp作成に失敗しました。";
 inline constexpr char kBfoCaption[] = "BFO_CONV";
+// No memory for the figure, its job file or the converter's start: nothing was converted.
+inline constexpr char kNoMemoryForDxf[] = "メモリーが足りないため、DXFファイルを作成できません。";
+inline constexpr char kNoMemoryForBfo[] = "メモリーが足りないため、BFOファイルを作成できません。";
 
 // The converters are programs of their own; these say what became of a run. The
 // arguments are the program's name, then the folder, job file or output file.

@@ -3,7 +3,9 @@
 #include "platform/files.h"
 #include "platform/text.h"
 
+#include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace wv {
 
@@ -124,7 +126,11 @@ const CPlotPage* CPlotStore::GetPage(int page) const {
 
 int CPlotStore::ReadPlotFile(int page, const std::string& path) {
     std::string text;
-    if (!ReadWholeFile(path, text, nullptr)) return -1;
+    if (!ReadWholeFile(path, text, nullptr)) {
+        // A figure the C library has no memory to open is no memory, not a missing file.
+        if (errno == ENOMEM) throw std::bad_alloc();
+        return -1;
+    }
     return ReadPlotText(page, text);
 }
 

@@ -188,8 +188,6 @@ int SyncFolderNamed(const std::string& folder) {
     return ActiveFileCalls().syncFolder(folder.empty() ? "." : folder.c_str()) == 0 ? 0 : errno;
 }
 
-int SyncFolder(const std::string& file) { return SyncFolderNamed(FolderOf(file)); }
-
 // Before `target` is saved, alone (member 0) or as member `member` of a set of
 // `members`: the dead temporary files of single saves of it go, and for a set also those
 // of sets of another shape (a mesh of another width gave another number of CSV files),
@@ -536,18 +534,20 @@ void AtomicFileSet::Abandon() {
     m_files.clear();
 }
 
-SetRecovery RecoverInterruptedSet(const std::vector<std::string>& paths) {
-    SetRecovery result;
+SetRecoveryPlan PlanSetRecovery(const std::vector<std::string>& paths) {
+    SetRecoveryPlan plan;
     const int n = static_cast<int>(paths.size());
-    std::vector<std::string> targets;
+    plan.paths = paths;
+    plan.sources = paths;
     for (const std::string& p : paths) {
-        targets.push_back(FollowLinks(p));
-        if (targets.back().empty()) return result;
+        plan.targets.push_back(FollowLinks(p));
+        if (plan.targets.back().empty()) return plan;  // nothing to do: the open reports the loop
+        plan.folders.push_back(FolderOf(plan.targets.back()));
     }
     // Members by token, then by member number.
     std::map<std::string, std::map<int, TempEntry>> sets;
     for (int i = 0; i < n; ++i)
-        for (TempEntry& e : TempsOf(targets[static_cast<std::size_t>(i)])) {
+        for (TempEntry& e : TempsOf(plan.targets[static_cast<std::size_t>(i)])) {
             // Only this set's own members: a temporary name names its file exactly, so
             // member k of a set of n beside the k-th file was made by a save of this set.
             if (e.members == n && e.member == i + 1) sets[e.token][e.member] = std::move(e);
@@ -557,30 +557,53 @@ SetRecovery RecoverInterruptedSet(const std::vector<std::string>& paths) {
         bool alive = false;
         for (const auto& [k, e] : members) alive = alive || !IsLeftOver(e);
         if (alive) continue;
+        std::vector<SetRecoveryPlan::Step> steps;
         if (members.count(1)) {
             // The first member never went into place: the old set is whole. The last
             // member goes first, and a removal that fails keeps the rest, so that the
             // first still marks the set as never in place.
-            for (auto it = members.rbegin(); it != members.rend(); ++it) {
-                if (ActiveFileCalls().unlink(it->second.path.c_str()) != 0) break;
-                ++result.removed;
-            }
+            for (auto it = members.rbegin(); it != members.rend(); ++it) steps.push_back({it->second.path, 0});
+            plan.removals.push_back(std::move(steps));
             continue;
         }
         // The first member is in place: every member was complete and on the disk
         // before it went, so the rest follow.
         for (const auto& [k, e] : members) {
-            const std::string& target = targets[static_cast<std::size_t>(k - 1)];
-            if (ActiveFileCalls().rename(e.path.c_str(), target.c_str()) == 0) {
+            const std::size_t member = static_cast<std::size_t>(k - 1);
+            steps.push_back({e.path, member});
+            plan.sources[member] = e.path;
+        }
+        plan.completions.push_back(std::move(steps));
+    }
+    return plan;
+}
+
+SetRecovery CarryOut(const SetRecoveryPlan& plan) {
+    SetRecovery result;
+    int failedErrno = 0;
+    std::size_t failedMember = 0;
+    for (const auto& steps : plan.removals)
+        for (const SetRecoveryPlan::Step& s : steps) {
+            if (ActiveFileCalls().unlink(s.temp.c_str()) != 0) break;
+            ++result.removed;
+        }
+    for (const auto& steps : plan.completions)
+        for (const SetRecoveryPlan::Step& s : steps) {
+            if (ActiveFileCalls().rename(s.temp.c_str(), plan.targets[s.member].c_str()) == 0) {
                 // Not synced is no reason to stop here: the next save of the set syncs.
-                SyncFolder(target);
+                SyncFolderNamed(plan.folders[s.member]);
                 ++result.completed;
             } else if (result.failed++ == 0) {
-                result.error = paths[static_cast<std::size_t>(k - 1)] + ": " + SystemErrorText(errno);
+                failedErrno = errno;
+                failedMember = s.member;
             }
         }
-    }
+    // Named last: everything that could go into place is there when the text finds no
+    // memory.
+    if (result.failed > 0) result.error = plan.paths[failedMember] + ": " + SystemErrorText(failedErrno);
     return result;
 }
+
+SetRecovery RecoverInterruptedSet(const std::vector<std::string>& paths) { return CarryOut(PlanSetRecovery(paths)); }
 
 }  // namespace wv

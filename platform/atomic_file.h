@@ -108,6 +108,26 @@ struct SetRecovery {
 // does.
 SetRecovery RecoverInterruptedSet(const std::vector<std::string>& paths);
 
+// The same in two steps, for a reader that must change nothing until it has read the set
+// and found memory for all it does with it: the plan looks (and may throw
+// std::bad_alloc), then CarryOut renames and removes, taking no memory but for the text
+// of a failure.
+struct SetRecoveryPlan {
+    // The file each member will be once the plan is carried out: the temporary file a
+    // killed save left out of place, or the member itself.
+    std::vector<std::string> sources;
+
+    struct Step {
+        std::string temp;
+        std::size_t member;  // its place in the set; for a removal, unused
+    };
+    std::vector<std::vector<Step>> completions;  // sets whose first member is in place
+    std::vector<std::vector<Step>> removals;     // sets that never got there, last member first
+    std::vector<std::string> paths, targets, folders;
+};
+SetRecoveryPlan PlanSetRecovery(const std::vector<std::string>& paths);
+SetRecovery CarryOut(const SetRecoveryPlan& plan);
+
 // Whether the file at `path` (links followed) may be replaced by this user: a file that
 // is there must be a plain file that the user may write and that is not marked
 // read-only for everyone (no write permission bit at all, as the Windows read-only

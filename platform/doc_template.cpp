@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 
 namespace wv {
 
 namespace {
 constexpr char kNoTemplate[] = "このファイルの種類は開けません。";
 constexpr char kCaption[] = "Wavora";
+// The document's own refusal names the file; this one is for the want of memory around it.
+const ReadyMessage kNoMemoryToOpen("メモリーが足りないため、ファイルを読み込めません。", kCaption, MbIcon::Error);
 }  // namespace
 
 std::string CanonicalPath(const std::string& path) {
@@ -55,17 +58,32 @@ CDocument* CDocTemplate::FindOpen(const std::string& path) const {
 }
 
 CDocument* CDocTemplate::OpenDocumentFile(const std::string& path, CMDIFrameWnd& frame) {
-    std::unique_ptr<CDocument> doc = m_makeDocument();
-    if (!doc) return nullptr;
-    doc->SetDocTemplate(this);
-    if (path.empty()) {
-        if (!doc->OnNewDocument()) return nullptr;
-    } else if (!doc->OnOpenDocument(CanonicalPath(path))) {
+    // Memory that runs out while the document is made, read or given its window opens
+    // nothing: no document is left without its window, nor a window half made.
+    std::unique_ptr<CDocument> doc;
+    try {
+        doc = m_makeDocument();
+        if (!doc) return nullptr;
+        doc->SetDocTemplate(this);
+        m_docs.reserve(m_docs.size() + 1);
+        if (path.empty()) {
+            if (!doc->OnNewDocument()) return nullptr;
+        } else if (!doc->OnOpenDocument(CanonicalPath(path))) {
+            return nullptr;
+        }
+    } catch (const std::bad_alloc&) {
+        kNoMemoryToOpen.Show();
         return nullptr;
     }
     CDocument* raw = doc.get();
-    m_docs.push_back(std::move(doc));
-    CreateNewFrame(*raw, frame);
+    m_docs.push_back(std::move(doc));  // room was made: no memory needed
+    try {
+        CreateNewFrame(*raw, frame);
+    } catch (const std::bad_alloc&) {
+        m_docs.pop_back();
+        kNoMemoryToOpen.Show();
+        return nullptr;
+    }
     return raw;
 }
 
@@ -108,14 +126,20 @@ CDocument* CDocManager::FindOpen(const std::string& path) const {
 }
 
 CDocument* CDocManager::OpenDocumentFile(const std::string& path) {
-    if (CDocument* open = FindOpen(path)) {
-        const auto children = m_frame.ChildrenOf(open);
-        if (!children.empty()) m_frame.MDIActivate(children.front());
-        return open;
-    }
-    CDocTemplate* t = TemplateFor(path);
-    if (!t) {
-        Ui().MessageBox(path + "\n" + kNoTemplate, kCaption, MbButtons::Ok, MbIcon::Error);
+    CDocTemplate* t = nullptr;
+    try {
+        if (CDocument* open = FindOpen(path)) {
+            const auto children = m_frame.ChildrenOf(open);
+            if (!children.empty()) m_frame.MDIActivate(children.front());
+            return open;
+        }
+        t = TemplateFor(path);
+        if (!t) {
+            Ui().MessageBox(path + "\n" + kNoTemplate, kCaption, MbButtons::Ok, MbIcon::Error);
+            return nullptr;
+        }
+    } catch (const std::bad_alloc&) {
+        kNoMemoryToOpen.Show();
         return nullptr;
     }
     return t->OpenDocumentFile(path, m_frame);

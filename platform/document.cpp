@@ -32,6 +32,8 @@ constexpr char kSaveChangesSuffix[] = " への変更を保存しますか?";
 // A save that finds no memory even to name its file in the refusal.
 const ReadyMessage kSaveWithoutMemory(std::string(kCannotSave) + "\n(" + SystemErrorText(ENOMEM) + ")", kDefaultCaption,
                                       MbIcon::Error);
+// An open that finds no memory to name its file.
+const ReadyMessage kReadWithoutMemory(kNoMemory, kDefaultCaption, MbIcon::Error);
 
 // Writes the files of one save together. On failure *failed is the file the error text
 // names (the file layer puts the file's path first).
@@ -168,36 +170,54 @@ bool CDocument::OnNewDocument() {
 }
 
 bool CDocument::OnOpenDocument(const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    std::string err;
-    if (!ReadWholeFile(path, bytes, &err)) {
-        ReportFailure(path + "\n" + kCannotOpen + "\n(" + err + ")");
-        return false;
-    }
-    if (bytes.empty()) {
-        // A new document is created as an empty file and then opened.
-        DeleteContents();
-    } else {
-        CArchive ar(std::move(bytes));
-        try {
-            Serialize(ar);
-        } catch (const ArchiveError& e) {
-            ReportFailure(path + "\n" + kCannotRead + "\n(" + e.what() + ")");
-            return false;
-        } catch (const std::bad_alloc&) {
-            // Serialize loads into fresh objects and swaps them in last, so the document
-            // is still whole: refuse the file instead of ending the program.
-            ReportFailure(path + "\n" + kNoMemory);
-            return false;
-        } catch (const std::length_error&) {
-            ReportFailure(path + "\n" + kNoMemory);
+    // Everything the open needs memory for is made before the document changes: the
+    // contents load into fresh objects that are swapped in last (Serialize), and the new
+    // path is made beside the old one. A want of memory anywhere, the C library's too (a
+    // stream it cannot open for it), refuses the file; the document stays as it was.
+    try {
+        std::string opened = path;
+        std::vector<std::uint8_t> bytes;
+        std::string err;
+        if (!ReadWholeFile(path, bytes, &err)) {
+            if (errno == ENOMEM) throw std::bad_alloc();
+            ReportFailure(path + "\n" + kCannotOpen + "\n(" + err + ")");
             return false;
         }
+        if (bytes.empty()) {
+            // A new document is created as an empty file and then opened.
+            DeleteContents();
+        } else {
+            CArchive ar(std::move(bytes));
+            try {
+                Serialize(ar);
+            } catch (const ArchiveError& e) {
+                ReportFailure(path + "\n" + kCannotRead + "\n(" + e.what() + ")");
+                return false;
+            } catch (const std::length_error&) {
+                throw std::bad_alloc();
+            }
+        }
+        OpenedAs(opened);
+        return true;
+    } catch (const std::bad_alloc&) {
+        ReportNoMemoryToRead(path);
+        return false;
     }
-    m_strPathName = path;
+}
+
+void CDocument::OpenedAs(std::string& path) noexcept {
+    m_strPathName.swap(path);
     SetModifiedFlag(false);
     m_strLastError.clear();
-    return true;
+}
+
+void CDocument::ReportNoMemoryToRead(const std::string& path) noexcept {
+    try {
+        ReportFailure(path + "\n" + kNoMemory);
+    } catch (const std::bad_alloc&) {
+        m_strLastError.clear();
+        kReadWithoutMemory.Show();
+    }
 }
 
 std::vector<CDocument::SavedFile> CDocument::FilesToSave(const std::string& path) {

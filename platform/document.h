@@ -63,7 +63,8 @@ public:
     virtual bool OnNewDocument();
     // Reads the file through Serialize. A file of length 0 opens as a new, empty
     // document. On failure the document (contents, path and flag) stays as it was, the
-    // failure is reported with the file's name, and the result is false.
+    // failure is reported with the file's name, and the result is false; so it is when
+    // the memory runs out (the C library's included), which never ends the program.
     virtual bool OnOpenDocument(const std::string& path);
     // Writes the files of FilesToSave, atomically and together: a failed save leaves the
     // old files in place and the document modified, and names the file that failed. On
@@ -71,11 +72,12 @@ public:
     virtual bool OnSaveDocument(const std::string& path);
     // Forgets the file. The contents are the derived document's to release.
     virtual void OnCloseDocument();
-    // Empties the contents (a new document, or an empty file opened).
+    // Empties the contents (a new document, or an empty file opened). All or nothing: it
+    // may throw std::bad_alloc only before it has changed anything.
     virtual void DeleteContents() {}
 
     // Stores the contents, or loads them. A load must be all-or-nothing: it either
-    // completes or throws ArchiveError with the contents unchanged.
+    // completes or throws (ArchiveError, std::bad_alloc) with the contents unchanged.
     virtual void Serialize(CArchive& ar) = 0;
 
     // Text of the last failure reported (UTF-8), empty after a success.
@@ -90,13 +92,20 @@ public:
 protected:
     // Caption of the failure messages.
     virtual std::string MessageCaption() const;
+    // Shows a failure and keeps it for GetLastError.
+    void ReportFailure(const std::string& text);
+    // The refusal of a file there is no memory to read, naming it when there is memory
+    // for that; never throws.
+    void ReportNoMemoryToRead(const std::string& path) noexcept;
+    // The end of a successful open: the document takes `path` (made beforehand, so that
+    // nothing here needs memory; it gets the old path) and is not modified.
+    void OpenedAs(std::string& path) noexcept;
     // The files a save to `path` writes, in the order they are put in place. Every one is
     // complete on the disk before the first replaces its old file, so a save that fails
     // or dies leaves the old set or the new one. By default the document's archive alone.
     virtual std::vector<SavedFile> FilesToSave(const std::string& path);
 
 private:
-    void ReportFailure(const std::string& text);
     // Shows it with the caption given, needing no memory but what keeping the text takes.
     void ReportFailure(const std::string& text, const std::string& caption) noexcept;
 

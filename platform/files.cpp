@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,11 +40,15 @@ std::int64_t FileSize(const std::string& path) {
 
 template <class Buffer>
 static bool ReadWholeFileImpl(const std::string& path, Buffer& out, std::string* err) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* const f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        if (err) *err = path + ": " + SystemErrorText(errno);
+        const int openErrno = errno;
+        if (err) *err = path + ": " + SystemErrorText(openErrno);
+        errno = openErrno;
         return false;
     }
+    // Closed on every way out, also when the memory for its contents runs out.
+    std::unique_ptr<FILE, int (*)(FILE*)> closing(f, std::fclose);
     out.clear();
     // A file of known size is read into storage taken once (a 1000 x 1000 mesh's input is
     // 12 MB, which growing by doubling would copy and fault in twice over).
@@ -55,9 +60,10 @@ static bool ReadWholeFileImpl(const std::string& path, Buffer& out, std::string*
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
     // The system's reason, in the user's language (a folder opens but does not read).
     const int readErrno = std::ferror(f) != 0 ? (errno != 0 ? errno : EIO) : 0;
-    std::fclose(f);
+    closing.reset();
     if (readErrno != 0) {
         if (err) *err = path + ": " + SystemErrorText(readErrno);
+        errno = readErrno;
         return false;
     }
     return true;

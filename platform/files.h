@@ -22,7 +22,9 @@ bool FileExists(const std::string& path);
 // Size of a file in bytes, or -1 when it cannot be read.
 std::int64_t FileSize(const std::string& path);
 
-// Reads a whole file. On failure returns false and sets *err to a message naming the file.
+// Reads a whole file. On failure returns false, sets *err to a message naming the file and
+// leaves errno at the system's reason: ENOMEM is the C library's want of memory (no
+// memory for the stream), which a caller must not take for a file that is not there.
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::string* err);
 bool ReadWholeFile(const std::string& path, std::string& out, std::string* err);
 

@@ -4,6 +4,7 @@
 #include "platform/view.h"
 
 #include <algorithm>
+#include <new>
 
 namespace wv {
 
@@ -35,6 +36,8 @@ CMDIChildWnd::~CMDIChildWnd() {
 
 CView* CMDIChildWnd::AddView(std::unique_ptr<CView> view) {
     CView* raw = view.get();
+    // Room first: a view its document knows of is always one of this window's.
+    m_views.reserve(m_views.size() + 1);
     AttachView(raw);
     if (m_pDocument) m_pDocument->AddView(raw);
     m_views.push_back(std::move(view));
@@ -65,19 +68,27 @@ std::vector<CMDIChildWnd*> CMDIFrameWnd::ChildrenOf(const CDocument* doc) const 
 }
 
 CMDIChildWnd* CMDIFrameWnd::CreateChild(CDocument& doc, std::unique_ptr<CView> view) {
+    m_children.reserve(m_children.size() + 1);
     auto child = std::make_unique<CMDIChildWnd>(*this, doc);
     CMDIChildWnd* raw = child.get();
     m_children.push_back(std::move(child));
-    CView* first = view ? raw->AddView(std::move(view)) : nullptr;
-    m_pCreating = raw;
-    if (m_host) m_host->ChildCreated(*raw);
-    if (first) first->OnInitialUpdate();
-    m_pCreating = nullptr;
-    // The host may have activated the new window while making it: its view hears of that
-    // only now that it shows its document.
-    const bool activeAlready = m_pActiveChild == raw;
-    MDIActivate(raw);
-    if (CView* v = activeAlready ? raw->GetActiveView() : nullptr) v->OnActivateView(true);
+    // A window that finds no memory to be made goes again whole.
+    try {
+        CView* first = view ? raw->AddView(std::move(view)) : nullptr;
+        m_pCreating = raw;
+        if (m_host) m_host->ChildCreated(*raw);
+        if (first) first->OnInitialUpdate();
+        m_pCreating = nullptr;
+        // The host may have activated the new window while making it: its view hears of
+        // that only now that it shows its document.
+        const bool activeAlready = m_pActiveChild == raw;
+        MDIActivate(raw);
+        if (CView* v = activeAlready ? raw->GetActiveView() : nullptr) v->OnActivateView(true);
+    } catch (const std::bad_alloc&) {
+        m_pCreating = nullptr;
+        DestroyChild(raw);
+        throw;
+    }
     return raw;
 }
 

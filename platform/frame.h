@@ -86,7 +86,8 @@ public:
     const std::vector<std::unique_ptr<CMDIChildWnd>>& Children() const { return m_children; }
     std::vector<CMDIChildWnd*> ChildrenOf(const CDocument* doc) const;
 
-    // A new document window with its first view, made active.
+    // A new document window with its first view, made active. One that finds no memory
+    // is not made (std::bad_alloc).
     CMDIChildWnd* CreateChild(CDocument& doc, std::unique_ptr<CView> view);
     // Closes a document window (its views go with it). The document stays.
     void DestroyChild(CMDIChildWnd* child);

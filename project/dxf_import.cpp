@@ -5,9 +5,11 @@
 #include "platform/text.h"
 #include "project/import_messages.h"
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <new>
 
 namespace wv {
 
@@ -257,6 +259,8 @@ std::optional<DxfFile> DxfFile::Load(const std::string& path, std::string& error
     std::string text;
     std::string err;
     if (!ReadWholeFile(path, text, &err)) {
+        // A file the C library has no memory to open is no memory.
+        if (errno == ENOMEM) throw std::bad_alloc();
         error = importmsg::kFileOpenError;
         return std::nullopt;
     }

@@ -23,7 +23,8 @@ class DxfFile {
 public:
     // Reads and splits the file into pairs. Lines may be of any length. A binary DXF, a
     // group code that is not an integer, or a file that ends inside a pair is refused:
-    // the result is empty and `error` holds the message (UTF-8, naming the file).
+    // the result is empty and `error` holds the message (UTF-8, naming the file). No
+    // memory, the C library's to open the file included, throws std::bad_alloc.
     static std::optional<DxfFile> Load(const std::string& path, std::string& error);
     // The same for text already in memory; `name` is used in the messages.
     static std::optional<DxfFile> Parse(const std::string& text, const std::string& name,

@@ -46,14 +46,10 @@ struct MergeResult {
 // reused), adds a line for every segment whose ends fell onto two different points, and
 // removes lines that duplicate an existing one. `withHeight` false adds new points with
 // height 0.0 (the CSV points import carries none).
-// When a table fills up (kMaxTableSlots) the merge stops there and says which one: the
-// tables are then merged in part, so a caller that must lose nothing merges into copies
-// unless the tables have room for every point and segment (ImportFits).
+// When a table fills up (kMaxTableSlots) the merge stops there and says which one, and
+// memory may run out anywhere (std::bad_alloc): the tables are then merged in part, so a
+// caller that must lose nothing merges into copies.
 MergeResult MergeImport(CSokuten& points, CLine& lines, const ImportGeometry& g, bool withHeight);
-
-// Whether the tables have room for the whole import, every point new and every segment a
-// line: the merge can then not run out of slots.
-bool ImportFits(const CSokuten& points, const CLine& lines, const ImportGeometry& g);
 
 // The same merge, written the plain way (each new slot shifts the whole sorted array).
 // Kept as the reference that the fast merge must match slot for slot.

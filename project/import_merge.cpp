@@ -197,11 +197,6 @@ MergeResult PointsFull(int added) {
 
 }  // namespace
 
-bool ImportFits(const CSokuten& points, const CLine& lines, const ImportGeometry& g) {
-    return points.HasRoomFor(g.PointCount()) &&
-           lines.HasRoomFor(static_cast<long long>(g.segments.size()));
-}
-
 MergeResult MergeImport(CSokuten& points, CLine& lines, const ImportGeometry& g, bool withHeight) {
     const std::vector<int> order = NewPointOrder(g);
     std::vector<int> sorted = SortedSlots(points, 0);

@@ -17,6 +17,9 @@ inline constexpr const char* kNoLines = "線データがありません。読み
 inline constexpr const char* kTikCannotOpen = "ファイルを開けません。";
 inline constexpr const char* kTikCannotRead =
     "ファイルを読み込めません。ファイルが壊れているか、形式が違います。";
+// Every import that finds no memory (the C library's to open the file included) says so
+// as opening a project does; nothing has changed.
+inline constexpr const char* kNoMemoryToRead = "メモリーが足りないため、ファイルを読み込めません。";
 
 // Ours: a DXF that cannot be read as pairs of text lines. %s is the file.
 inline constexpr const char* kDxfBinary =

@@ -69,8 +69,8 @@ bool DialogImportUi::EditQsona(QsonaImportOptions& options, bool& lowTideLines) 
 }
 
 void DialogImportUi::Message(const std::string& text, const std::string& caption, ImportIcon icon) {
-    Ui().MessageBox(text, caption, MbButtons::Ok,
-                    icon == ImportIcon::Exclamation ? MbIcon::Warning : MbIcon::None);
+    // Also the refusals for want of memory come this way: nothing here may need any.
+    ShowMessageSafely(text, caption, MbButtons::Ok, icon == ImportIcon::Exclamation ? MbIcon::Warning : MbIcon::None);
 }
 
 void DialogImportUi::SetWaitCursor(bool on) {

@@ -55,6 +55,8 @@ struct ImportReport {
     MergeResult merged;
 };
 
+// Every command refuses for want of memory, the C library's included (a file it has no
+// memory to open is no file that cannot be opened), with the tables as they were.
 ImportReport ImportDxf(ImportUi& ui, DxfMode mode);
 ImportReport ImportCsvPoints(ImportUi& ui);
 ImportReport ImportCsvLines(ImportUi& ui);
@@ -62,5 +64,10 @@ ImportReport ImportQsona(ImportUi& ui);
 // Another project's .TIK replaces the five tables of the open project; refused with the
 // document's message when it cannot be read, the tables unchanged.
 ImportReport ImportTik(ImportUi& ui);
+
+// The refusal of an import for want of memory, with the caption of its kind, for the
+// view's share of a command (its words are made when the program starts); never throws.
+enum class ImportKind { Dxf, Csv, Qsona, Tik };
+void ShowImportMemoryRefusal(ImportKind kind) noexcept;
 
 }  // namespace wv

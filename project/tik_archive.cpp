@@ -5,6 +5,7 @@
 #include "project/import_messages.h"
 
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace wv {
@@ -119,7 +120,12 @@ void ReadTikArchive(CArchive& ar, TikTables& t) {
     if (v < 7) RepairPointHeights(t.points, t.lines);
 }
 
-void SwapWithOpenProject(TikTables& t) {
+// The swap takes no memory: a load or a reset that has made its tables cannot fail after.
+static_assert(std::is_nothrow_swappable_v<CTik_Inf> && std::is_nothrow_swappable_v<CSokuten> &&
+              std::is_nothrow_swappable_v<CLine> && std::is_nothrow_swappable_v<CBlock> &&
+              std::is_nothrow_swappable_v<CSansyutu>);
+
+void SwapWithOpenProject(TikTables& t) noexcept {
     std::swap(g_tikInf, t.info);
     std::swap(g_surveyPoints, t.points);
     std::swap(g_lines, t.lines);

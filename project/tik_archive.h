@@ -35,6 +35,6 @@ void WriteTikArchive(CArchive& ar, CTik_Inf& info, CSokuten& points, CLine& line
 void ReadTikArchive(CArchive& ar, TikTables& tables);
 
 // Exchanges the given tables with those of the open project.
-void SwapWithOpenProject(TikTables& tables);
+void SwapWithOpenProject(TikTables& tables) noexcept;
 
 }  // namespace wv

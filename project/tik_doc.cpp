@@ -5,11 +5,9 @@
 namespace wv {
 
 void ResetTikData() {
-    g_tikInf.Init();
-    g_surveyPoints.RemoveAll();
-    g_lines.RemoveAll();
-    g_blocks.RemoveAll();
-    g_calcPoints.Reset();
+    // Made aside and swapped in: tables that find no memory for the fresh ones stay whole.
+    TikTables fresh;
+    SwapWithOpenProject(fresh);
 }
 
 CTikDoc::CTikDoc() { ResetTikData(); }

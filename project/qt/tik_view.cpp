@@ -18,6 +18,8 @@
 #include <QAbstractScrollArea>
 #include <QWidget>
 
+#include <new>
+
 namespace wv {
 
 namespace {
@@ -182,8 +184,19 @@ void CTikView::RunPortSettingsDialog() {
 }
 
 void CTikView::Import(int command) {
-    // The import dialogs run like every other dialog of the view.
-    std::unique_ptr<ImportUi> ui = MakeImportUi([this](CDialogModel& dlg) { return RunDialog(dlg); });
+    const ImportKind kind = command == kImportDxf2D || command == kImportDxf3D ? ImportKind::Dxf
+                            : command == kImportTik                            ? ImportKind::Tik
+                            : command == kImportQsona                          ? ImportKind::Qsona
+                                                                               : ImportKind::Csv;
+    std::unique_ptr<ImportUi> ui;
+    try {
+        // The import dialogs run like every other dialog of the view.
+        ui = MakeImportUi([this](CDialogModel& dlg) { return RunDialog(dlg); });
+    } catch (const std::bad_alloc&) {
+        ShowImportMemoryRefusal(kind);
+        return;
+    }
+    // Each command refuses for want of memory itself, the tables as they were.
     ImportReport r;
     switch (command) {
     case kImportDxf2D: r = ImportDxf(*ui, DxfMode::Plane); break;
@@ -206,9 +219,14 @@ void CTikView::Import(int command) {
         s.m_coord.SetAngle(g_tikInf.m_dRotation);
     }
     SetModified();
-    SyncClientSize();
-    m_editor.FitToWindow();
-    UpdatePanes();
+    // The tables are in; a view that finds no memory to fit them is drawn at the next
+    // repaint as it stands.
+    try {
+        SyncClientSize();
+        m_editor.FitToWindow();
+        UpdatePanes();
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void RegisterProjectViewCommands(CommandTable& t, int menuId, const std::string& beforePopup) {

@@ -1,6 +1,7 @@
 // The mesh and result CSV files: their bytes (written by hand from the record layouts),
 // splitting at 250 columns, the round trip, the refusals of the input and its cancel, and
 // that an output never leaves a half-replaced set.
+#include "calc/calc_messages.h"
 #include "calcdoc/calcdoc_messages.h"
 #include "calcdoc/mesh_csv.h"
 #include "calcdoc_test_util.h"
@@ -420,6 +421,51 @@ TEST_F(MeshCsvTest, OutOfMemoryLeavesTheDocumentAsItWas) {
         return refused && roadtest::Fingerprint(doc, view) == old ? 0 : 1;
     });
     EXPECT_EQ(code, 0);
+}
+
+// Memory that runs out at any allocation of the mesh or the result file output, or does
+// not come back, refuses it with its memory message and leaves every file as it was (the
+// older, longer set too); an output that goes on writes the whole set. Neither changes
+// the document.
+TEST_F(MeshCsvTest, OutOfMemoryInAnOutputLeavesTheFiles) {
+    auto files = [&] {
+        std::string all;
+        for (const auto& e : std::filesystem::directory_iterator(FolderOf(doc.GetPathName())))
+            all += e.path().filename().string() + "=" + ReadAll(e.path().string()) + ";";
+        return all;
+    };
+    // A refusal says `refusal` (or, for the results, the loader's own: they are loaded first).
+    auto sweep = [&](const std::function<int()>& output, const std::string& refusal, const std::string& after) {
+        const std::string before = files();
+        return roadtest::SweepFailingAllocations([&](long n) {
+            ui.Clear();
+            const int written = roadtest::WithFailingAllocation(n, output);
+            if (written == 1) return MessageCount() == 0 && files() == after ? roadtest::Outcome::Completed
+                                                                              : roadtest::Outcome::Wrong;
+            const std::string said = MessageCount() == 1 ? ui.Messages()[0].text : "";
+            const bool refused = written == -1 && (said == refusal || said == calcmsg::kNoMemoryForResults);
+            return refused && files() == before && !doc.IsModified() ? roadtest::Outcome::Refused
+                                                                    : roadtest::Outcome::Wrong;
+        });
+    };
+    SetRampMesh(4, 3);
+    doc.m_info.m_nCalcState = kCalcResults;
+    doc.SetModifiedFlag(false);
+    ASSERT_EQ(OnMeshFileOut(doc), 1);
+    ASSERT_EQ(OnResultFileOut(doc, view, frame), 1);
+    const std::string after = files(), mesh1 = ReadAll(M(1));
+    // The mesh output over an older set of three files, the result output over its file.
+    for (int k = 1; k <= 3; ++k) WriteAll(M(k), "old");
+    WriteAll(H(1), "old");
+    const roadtest::SweepTally mesh = sweep([&] { return OnMeshFileOut(doc); }, docmsg::kNoMemoryForMeshFile, after);
+    EXPECT_TRUE(mesh.Faultless()) << mesh.Summary();
+    EXPECT_GT(mesh.once.refused, 10) << mesh.Summary();
+    for (int k = 2; k <= 3; ++k) std::filesystem::remove(M(k));
+    WriteAll(M(1), mesh1);
+    const roadtest::SweepTally result =
+        sweep([&] { return OnResultFileOut(doc, view, frame); }, docmsg::kNoMemoryForResultFile, after);
+    EXPECT_TRUE(result.Faultless()) << result.Summary();
+    EXPECT_GT(result.once.refused, 10) << result.Summary();
 }
 
 TEST_F(MeshCsvTest, CancelWhileReadingKeepsTheDocumentWhileBuildingDropsTheMesh) {

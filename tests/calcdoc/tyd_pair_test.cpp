@@ -4,6 +4,7 @@
 // without a word; and a save that fails or is killed at any moment leaves the old pair or
 // the new one, never a mixture and never a temporary file after the next open.
 #include "calc/calc_state.h"
+#include "calcdoc/calcdoc_messages.h"
 #include "calcdoc/mesh_csv.h"
 #include "calcdoc/wave_calc_command.h"
 #include "calcdoc_test_util.h"
@@ -16,8 +17,10 @@
 #include <cerrno>
 #include <dirent.h>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -362,6 +365,74 @@ TEST_F(TydPairTest, MemoryThatRunsOutInASaveKeepsTheOldFiles) {
     const roadtest::SweepTally tally = sweep(project, tik, projectFile, oldTik, ReadAll(Scratch() + "Q.TIK"));
     EXPECT_TRUE(tally.Faultless()) << tally.Summary();
     EXPECT_GT(tally.once.refused, 10) << tally.Summary();
+}
+
+// The scratch folder's files with their bytes, but for the copies a fingerprint saves.
+std::map<std::string, std::string> FilesNow() {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(Scratch()))
+        if (e.path().filename().string().rfind("print.", 0) != 0)
+            files[e.path().filename().string()] = ReadAll(e.path().string());
+    return files;
+}
+
+// Memory that runs out at any allocation of an open, the C library's included, refuses it
+// with the memory message: the calculation that was open stays as it was, and so does
+// every file, also the .TYD a save killed between its renames left for the open to put in
+// place. An open that goes on has the killed save's calculation, and the file in place.
+TEST_F(TydPairTest, MemoryThatRunsOutInAnOpenChangesNothing) {
+    const PairBytes fine = SavedCalc("P.TYD", kFine);
+    const PairBytes coarse = SavedCalc("R.TYD", kCoarse);
+    const std::string path = Scratch() + "P.TYD";
+    PutPair(path, {fine.tyd, coarse.dpt});
+    const pid_t dead = ::fork();
+    if (dead == 0) std::_Exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string pending = TempNamePrefix(path) + std::to_string(dead) + "-0badf00d-2of2";
+    WriteAll(Scratch() + pending, coarse.tyd);
+
+    CTydDoc doc;
+    CTydViewData view(doc);
+    ASSERT_TRUE(doc.OnOpenDocument(Scratch() + "R.TYD"));
+    const std::string opened = roadtest::Fingerprint(doc, view);
+    MakeCalc(doc, view, "Q.TYD", kStretched);
+    const std::string own = doc.GetPathName(), before = roadtest::Fingerprint(doc, view);
+    const std::map<std::string, std::string> files = FilesNow();
+    std::map<std::string, std::string> done = files;
+    done.erase(pending);
+    done["P.TYD"] = coarse.tyd;
+    const roadtest::SweepTally tally = roadtest::SweepFailingAllocations([&](long n) {
+        ui.Clear();
+        const bool ok = roadtest::WithFailingAllocation(n, [&] { return doc.OnOpenDocument(path); });
+        const std::vector<MessageRecord> said = ui.Messages();
+        if (ok)
+            return said.empty() && FilesNow() == done && roadtest::Fingerprint(doc, view) == opened
+                       ? roadtest::Outcome::Completed
+                       : roadtest::Outcome::Wrong;
+        const bool refused = said.size() == 1 && said[0].text.ends_with(docmsg::kNoMemoryToRead);
+        return refused && FilesNow() == files && doc.GetPathName() == own && roadtest::Fingerprint(doc, view) == before
+                   ? roadtest::Outcome::Refused
+                   : roadtest::Outcome::Wrong;
+    });
+    EXPECT_TRUE(tally.Faultless()) << tally.Summary();
+    EXPECT_GT(tally.once.refused, 20) << tally.Summary();
+}
+
+// A .DPT the C library has no memory to open is no missing mesh: the open is refused for
+// want of memory, never offered without its mesh (whose save would write an empty .DPT
+// over the mesh).
+TEST_F(TydPairTest, MemoryThatRunsOutOpeningTheDptIsNoMissingMesh) {
+    SavedCalc("P.TYD", kFine);
+    const std::string path = Scratch() + "P.TYD";
+    const roadtest::SweepTally tally = roadtest::SweepFailingAllocations([&](long n) {
+        ui.Clear();
+        CTydDoc doc;
+        const bool ok = roadtest::WithFailingAllocation(n, [&] { return doc.OnOpenDocument(path); });
+        if (roadtest::CountMessages(ui, docmsg::kPairOpenBeforeMesh) > 0 || (ok && doc.m_mesh.GetCount() == 0))
+            return roadtest::Outcome::Wrong;
+        return ok ? roadtest::Outcome::Completed : roadtest::Outcome::Refused;
+    });
+    EXPECT_TRUE(tally.Faultless()) << tally.Summary();
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 #include "core/draw_cond_dlg.h"
 #include "core/tik_inf.h"
 #include "core/wave_cond_dlg.h"
+#include "draw/draw_messages.h"
 #include "draw/mode_prompt.h"
+#include "draw/plot_export.h"
+#include "draw/plot_writer.h"
 #include "platform/files.h"
 #include "platform/recording_dc.h"
 #include "tests/calcdoc/calcdoc_test_util.h"
@@ -566,6 +569,46 @@ TEST_F(TydViewTest, ResultWaitBoxStandsOnlyAroundReadingTheResultFile) {
         ASSERT_TRUE(w.view.Execute(c.command));
         EXPECT_EQ(events, c.expected);
     }
+}
+
+// Memory that runs out anywhere in the export of the figure (DXF, BFO), or does not come
+// back, refuses it with its memory message: nothing is converted, the wait cursor is off.
+// (The figure and the job go to their working files whole or not at all.) An export that
+// goes on hands the whole figure to its converter (none is installed here, which it says).
+TEST_F(TydViewTest, MemoryThatRunsOutInAnExportConvertsNothing) {
+    roadtest::SetMesh(doc, 2, 3, roadtest::TinyDepths());
+    struct CursorHost : viewtest::FakeHost {
+        using FakeHost::FakeHost;
+        void WaitCursor(bool on) override { waiting += on ? 1 : -1; }
+        int waiting = 0;
+    } host(800, 600);
+    ViewOnHost w(doc);
+    w.view.SetHost(&host);
+    CTydView::SetDialogRunner([](CDialogModel&) { return IDOK; });
+    const struct {
+        int command;
+        const char *job, *converter, *refusal;
+    } exports[] = {{32825, kDxfJobFileName, "linefold", msg::kNoMemoryForDxf},
+                   {32826, kBfoJobFileName, "Shapewright", msg::kNoMemoryForBfo}};
+    for (const auto& e : exports) {
+        const std::string job = StartFolderFile(e.job), out = roadtest::Scratch() + "FIG.OUT";
+        ui.PushFileAnswer(out);
+        ASSERT_TRUE(w.view.Execute(e.command));  // as in the program, the command table is made
+        const roadtest::SweepTally tally = roadtest::SweepFailingAllocations([&](long n) {
+            ui.Clear();
+            ui.PushFileAnswer(out);
+            roadtest::WithFailingAllocation(n, [&] { return w.view.Execute(e.command); });
+            const std::vector<MessageRecord> said = ui.Messages();
+            if (host.waiting != 0 || said.size() != 1 || FileExists(out)) return roadtest::Outcome::Wrong;
+            if (said[0].text.find(e.converter) != std::string::npos)
+                return roadtest::ReadAll(job).find(out) != std::string::npos ? roadtest::Outcome::Completed
+                                                                              : roadtest::Outcome::Wrong;
+            return said[0].text == e.refusal ? roadtest::Outcome::Refused : roadtest::Outcome::Wrong;
+        });
+        EXPECT_TRUE(tally.Faultless()) << e.command << "\n" << tally.Summary();
+        EXPECT_GT(tally.once.refused, 20) << e.command << "\n" << tally.Summary();
+    }
+    CTydView::SetDialogRunner(nullptr);
 }
 
 }  // namespace

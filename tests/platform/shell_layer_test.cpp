@@ -15,6 +15,7 @@
 #include "platform/ui_service.h"
 #include "platform/view.h"
 #include "platform/window_messages.h"
+#include "support/alloc_sweep.h"
 
 #include <gtest/gtest.h>
 
@@ -425,6 +426,41 @@ TEST(DocTemplate, OpensByExtensionInAnyCaseAndOnlyActivatesAnOpenPath) {
     docs.CloseAllDocuments();
     EXPECT_EQ(frame.MDIGetActive(), nullptr);
     EXPECT_TRUE(frame.Children().empty());
+}
+
+// Memory that runs out anywhere in opening a file, or does not come back (the document
+// made, its file read, its window and view made, the document registered), opens
+// nothing: no document without its window, no window half made; the memory message says
+// why. An open that goes on has its document in its window.
+TEST(DocTemplate, MemoryThatRunsOutOpensNothing) {
+    const std::filesystem::path base = std::filesystem::current_path();
+    allocsweep::EnterOwnFolder();
+    ScriptedUi ui;
+    ScopedUi scoped(&ui);
+    CMDIFrameWnd frame;
+    CDocManager docs(frame);
+    docs.AddDocTemplate(std::make_unique<CDocTemplate>(129, "\nTyd\nTyd\nTyd ﾌｧｲﾙ (*.tyd)\n.tyd\nTyd.Document\nTyd Document",
+                                                       [] { return std::make_unique<TextDoc>(); },
+                                                       [] { return std::make_unique<CView>(); }));
+    ASSERT_TRUE(AtomicWriteFile("One.TYD", std::string("\x07\0\0\0", 4), nullptr));
+    const allocsweep::SweepTally tally = allocsweep::SweepFailingAllocations([&](long n) {
+        ui.Clear();
+        CDocument* doc = allocsweep::WithFailingAllocation(n, [&] { return docs.OpenDocumentFile("One.TYD"); });
+        const auto said = ui.Messages();
+        if (doc)
+            return said.empty() && docs.Documents().size() == 1 && frame.Children().size() == 1 &&
+                           frame.MDIGetActive()->GetDocument() == doc && doc->GetViews().size() == 1 &&
+                           static_cast<TextDoc*>(doc)->m_value == 7
+                       ? allocsweep::Outcome::Completed
+                       : allocsweep::Outcome::Wrong;
+        return docs.Documents().empty() && frame.Children().empty() && said.size() == 1 &&
+                       said[0].text.ends_with("メモリーが足りないため、ファイルを読み込めません。")
+                   ? allocsweep::Outcome::Refused
+                   : allocsweep::Outcome::Wrong;
+    });
+    EXPECT_TRUE(tally.Faultless()) << tally.Summary();
+    EXPECT_GT(tally.once.refused, 5) << tally.Summary();
+    std::filesystem::current_path(base);
 }
 
 // ---- file dialogs and programs -------------------------------------------------------

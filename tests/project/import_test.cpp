@@ -12,6 +12,8 @@
 #include "project/tik_doc.h"
 #include "full_tables.h"
 #include "tik_test_util.h"
+#include "platform/ui_service.h"
+#include "support/alloc_sweep.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -705,6 +708,96 @@ TEST_F(ImportTest, TikImportReplacesTheTablesOnlyWhenTheFileReads) {
     ui.file = bay;
     ASSERT_EQ(ImportTik(ui).status, ImportStatus::Imported);
     EXPECT_EQ(OpenProjectBytes(), test::ReadBytes(bay));
+}
+
+// ---------------------------------------------------------------------------------------
+// Memory
+
+// The open project replaced by the one a writer stored.
+void PutProject(const std::vector<std::uint8_t>& bytes) {
+    TikTables tables;
+    CArchive ar{std::vector<std::uint8_t>(bytes)};
+    ReadTikArchive(ar, tables);
+    SwapWithOpenProject(tables);
+}
+
+// Memory that runs out at any allocation of an import, or does not come back, the C
+// library's included, refuses it with the memory message in the import's own caption (as
+// the view shows it: through the UI service, which keeps a message it has no memory for)
+// and leaves the open project as it was; an import that goes on takes the whole file.
+TEST_F(ImportTest, MemoryThatRunsOutInAnImportChangesNothing) {
+    allocsweep::EnterOwnFolder();
+    struct ShownImportUi : ScriptedImportUi {
+        void Message(const std::string& text, const std::string& caption, ImportIcon) override {
+            ShowMessageSafely(text, caption, MbButtons::Ok, MbIcon::Warning);
+        }
+    } shownUi;
+    ScriptedUi shown;
+    ScopedUi scoped(&shown);
+    WriteText("p.csv", "100.0,200.0\n300.5,400\n10,0\n");
+    WriteText("l.csv", "1,5.0,0,0,7\n1,6.0,10,0,7\n2,4.0,10,10,8\n2,4.0,20,10,8\n");
+    WriteText("q.dat", Qsona('L', 1, 0.0, 35.0, 139.8, 'M', 1) + "\n" + Qsona('L', 2, 0.0, 35.001, 139.801, 'M', 1) +
+                           "\n");
+    test::WriteBytes("t.TIK", test::ReadBytes(test::ProjectData("small_v8.TIK")));
+    WriteText("d.dxf", "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nH3\n0\nENDTAB\n"
+                       "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nH3\n10\n0\n20\n0\n30\n5\n11\n10\n"
+                       "21\n0\n31\n5\n0\nENDSEC\n0\nEOF\n");
+    const struct {
+        const char* file;
+        const char* caption;
+        std::function<ImportReport()> run;
+    } imports[] = {
+        {"p.csv", "CSV", [&] { return ImportCsvPoints(shownUi); }},
+        {"l.csv", "CSV", [&] { return ImportCsvLines(shownUi); }},
+        {"q.dat", "Q-SONA", [&] { return ImportQsona(shownUi); }},
+        {"d.dxf", "DXF", [&] { return ImportDxf(shownUi, DxfMode::Plane); }},
+        {"d.dxf", "DXF", [&] { return ImportDxf(shownUi, DxfMode::ThreeD); }},
+        {"t.TIK", "Wavora", [&] { return ImportTik(shownUi); }},
+    };
+    g_surveyPoints.Add(10.05, 0.0, 0);  // one point the imports' own fall onto
+    const std::vector<std::uint8_t> before = OpenProjectBytes();
+    for (const auto& import : imports) {
+        SCOPED_TRACE(import.file);
+        shownUi.file = import.file;
+        ASSERT_EQ(import.run().status, ImportStatus::Imported);
+        const std::vector<std::uint8_t> imported = OpenProjectBytes();
+        PutProject(before);
+        const allocsweep::SweepTally tally = allocsweep::SweepFailingAllocations([&](long n) {
+            shown.Clear();
+            const ImportStatus status = allocsweep::WithFailingAllocation(n, import.run).status;
+            const auto said = shown.Messages();
+            if (status == ImportStatus::Imported)
+                return said.empty() && OpenProjectBytes() == imported ? allocsweep::Outcome::Completed
+                                                                      : allocsweep::Outcome::Wrong;
+            const bool refused = status == ImportStatus::Refused && said.size() == 1 &&
+                                 said[0].text == importmsg::kNoMemoryToRead && said[0].caption == import.caption;
+            return refused && OpenProjectBytes() == before && shownUi.waitDepth == 0 && g_tikInf.m_nCoordSystem == 0
+                       ? allocsweep::Outcome::Refused
+                       : allocsweep::Outcome::Wrong;
+        });
+        EXPECT_TRUE(tally.Faultless()) << tally.Summary();
+        EXPECT_GT(tally.once.refused, 1) << tally.Summary();
+    }
+}
+
+// A file the C library has no memory to open (the first allocation of the CSV points
+// import is its stream's) is no file that cannot be opened: the import says so in
+// Japanese, and a file that is not there still gives the old words.
+TEST_F(ImportTest, NoMemoryToOpenTheFileIsSaidInJapanese) {
+    allocsweep::EnterOwnFolder();
+    WriteText("p.csv", "100.0,200.0\n");
+    ui.file = "p.csv";
+    allocfaults::Arm(1);
+    const ImportStatus status = ImportCsvPoints(ui).status;
+    EXPECT_TRUE(allocfaults::Fired());
+    allocfaults::Disarm();
+    EXPECT_EQ(status, ImportStatus::Refused);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{importmsg::kNoMemoryToRead});
+    EXPECT_EQ(ui.captions, std::vector<std::string>{"CSV"});
+    EXPECT_EQ(g_surveyPoints.GetCount(), 0);
+    ui.file = "missing.csv";
+    EXPECT_EQ(ImportCsvPoints(ui).status, ImportStatus::Refused);
+    EXPECT_EQ(ui.messages.back(), importmsg::kFileOpenError);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/line_chain.h"
 #include "core/table_limits.h"
 #include "platform/ui_service.h"
+#include "support/alloc_sweep.h"
 #include "support/english_words.h"
 
 #include <filesystem>
@@ -137,6 +138,38 @@ TEST_F(TikDoc, AllocationFailureDuringAnOpenChangesNothing) {
     OpenSmallModified(doc);
     doc.starve = true;
     ExpectRefused(doc, OpenProjectBytes(), ProjectData("small_v8_saved.TIK"));
+}
+
+// Memory that runs out at any allocation of an open, or does not come back, the C
+// library's included (a file it has no memory to open is no file that cannot be opened),
+// refuses it with the memory message: the open project, its path and flag stay. So with
+// an empty file (a new project). An open that goes on has the file's project.
+TEST_F(TikDoc, MemoryThatRunsOutInAnOpenLeavesTheOpenProject) {
+    allocsweep::EnterOwnFolder();
+    WriteBytes("NEW.TIK", {});
+    for (const std::string& path : {ProjectData("small_v7.TIK"), std::string("NEW.TIK")}) {
+        CTikDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        const std::vector<std::uint8_t> opened = OpenProjectBytes();
+        OpenSmallModified(doc);
+        const std::vector<std::uint8_t> before = OpenProjectBytes();
+        const allocsweep::SweepTally tally = allocsweep::SweepFailingAllocations([&](long n) {
+            ui.Clear();
+            const bool ok = allocsweep::WithFailingAllocation(n, [&] { return doc.OnOpenDocument(path); });
+            if (ok)
+                return OpenProjectBytes() == opened && doc.GetPathName() == path && !doc.IsModified()
+                           ? allocsweep::Outcome::Completed
+                           : allocsweep::Outcome::Wrong;
+            const auto said = ui.Messages();
+            const bool refused = said.size() == 1 && said[0].text.ends_with("メモリーが足りないため、ファイルを読み込めません。");
+            return refused && OpenProjectBytes() == before && doc.GetPathName() == ProjectData("small_v8.TIK") &&
+                           doc.IsModified()
+                       ? allocsweep::Outcome::Refused
+                       : allocsweep::Outcome::Wrong;
+        });
+        EXPECT_TRUE(tally.Faultless()) << path << "\n" << tally.Summary();
+        EXPECT_GT(tally.once.refused, 1) << path << "\n" << tally.Summary();
+    }
 }
 
 TEST_F(TikDoc, LargeProjectGrowsItsTablesAndSurvivesTheRoundTrip) {
