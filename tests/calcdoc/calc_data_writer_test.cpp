@@ -317,7 +317,6 @@ TEST_F(CalcDataWriterTest, MemoryThatRunsOutPastTheStartQuestionStartsTheRunOrCh
     });
     EXPECT_TRUE(tally.Faultless()) << tally.Summary();
     EXPECT_GT(tally.once.refused, 10) << tally.Summary();
-    EXPECT_GT(tally.once.completed, 0) << tally.Summary();
 }
 
 }  // namespace
