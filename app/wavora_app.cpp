@@ -7,6 +7,7 @@
 #include "calc/calc_run_files.h"
 #include "calcdoc/tyd_doc.h"
 #include "core/calc_progress.h"
+#include "platform/atomic_file.h"
 #include "platform/command_table.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -16,15 +17,20 @@
 #include "project/tik_archive.h"
 #include "project/tik_doc.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 namespace wv {
 
 namespace {
 
 // The start folder is read into 513 characters by the solver: a longer one cannot be passed on.
+// A command that runs out of memory, and has no refusal of its own, ends with this.
+const ReadyMessage kNoMemoryForCommand(SystemErrorText(ENOMEM), apptext::kAppTitle);
+
 constexpr std::size_t kMaxStartFolder = 512;
 constexpr int kUpdaterQuit = 3;
 constexpr int kRecentCount = 4;
@@ -298,12 +304,18 @@ std::vector<CCmdTarget*> CWavoraApp::CommandChain() {
 
 void CWavoraApp::ExecuteCommand(int id) {
     // While a progress window pumps events, a command waits until it has closed.
-    if (Busy()) {
-        PostedMessages().PostCall([this, id] { ExecuteCommand(id); });
-        return;
+    try {
+        if (Busy()) {
+            PostedMessages().PostCall([this, id] { ExecuteCommand(id); });
+            return;
+        }
+        RouteCommand(CommandChain(), id, nullptr);
+    } catch (const std::bad_alloc&) {
+        RefuseForWantOfMemory();
     }
-    RouteCommand(CommandChain(), id, nullptr);
 }
+
+void CWavoraApp::RefuseForWantOfMemory() { kNoMemoryForCommand.Show(); }
 
 CCmdUI CWavoraApp::QueryCommand(int id) { return QueryCommandState(CommandChain(), id); }
 

@@ -30,6 +30,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <new>
+
 namespace wv {
 
 namespace {
@@ -127,7 +129,11 @@ QAction* MainWindow::Action(int id) {
         action->setCheckable(info->checkable);
     }
     ConnectUserCommand(action, this, [this, id] {
-        if (!RunOwnCommand(id)) m_app.ExecuteCommand(id);
+        try {
+            if (!RunOwnCommand(id)) m_app.ExecuteCommand(id);
+        } catch (const std::bad_alloc&) {
+            CWavoraApp::RefuseForWantOfMemory();
+        }
         RefreshCommandStates();
     });
     connect(action, &QAction::hovered, this, [this, action] {
@@ -373,7 +379,12 @@ void MainWindow::FillWindowList(QMenu* menu, QAction* marker) {
 }
 
 void MainWindow::RefreshCommandStates() {
-    for (auto& [id, action] : m_actions) ApplyState(action, id);
+    // Without memory the items keep their states until the next refresh (a menu's opening,
+    // the next command or activation); the command before has ended either way.
+    try {
+        for (auto& [id, action] : m_actions) ApplyState(action, id);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 CMDIChildWnd* MainWindow::ChildOf(QMdiSubWindow* sub) const {

@@ -18,12 +18,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +43,47 @@
 namespace wv::sweep {
 
 namespace fs = std::filesystem;
+
+// Where a child's last exception was thrown, or where it crashed: the first frames
+// outside the C++ runtime and the allocator, as "library!symbol" (no allocation).
+struct Where {
+    static char* Text() {
+        static char text[1024];
+        return text;
+    }
+    static void Take(int skip) {
+        void* frames[40];
+        const int n = ::backtrace(frames, 40);
+        char* out = Text();
+        std::size_t used = 0;
+        int shown = 0;
+        for (int i = skip; i < n && shown < 6; ++i) {
+            Dl_info info{};
+            if (::dladdr(frames[i], &info) == 0) continue;
+            const char* lib = info.dli_fname ? std::strrchr(info.dli_fname, '/') : nullptr;
+            lib = lib ? lib + 1 : (info.dli_fname ? info.dli_fname : "?");
+            const char* sym = info.dli_sname ? info.dli_sname : "?";
+            if (std::strstr(lib, "libstdc++") || std::strstr(sym, "alloc") || std::strstr(sym, "operator new") ||
+                std::strstr(sym, "_Znw") || std::strstr(sym, "_Zna") || std::strstr(sym, "cxa_throw") ||
+                std::strstr(sym, "Where"))
+                continue;
+            const int k = std::snprintf(out + used, 1024 - used, "%s%s!%s", shown ? " < " : "", lib, sym);
+            if (k < 0 || used + static_cast<std::size_t>(k) >= 1000) break;
+            used += static_cast<std::size_t>(k);
+            ++shown;
+        }
+        out[used] = 0;
+    }
+    // Loads what backtrace() needs while allocations still succeed.
+    static void Prepare() {
+        void* frames[4];
+        ::backtrace(frames, 4);
+        try {
+            throw 0;
+        } catch (int) {
+        }
+    }
+};
 
 // The failing allocations of the command in progress, held still while the test itself
 // works inside it (answers a dialog), so that only the program's allocations count.
@@ -252,6 +297,8 @@ struct Run {
     bool fired = false;
     bool memory = false;
     std::string message;
+    std::string where;  // the throw or the crash
+    bool terminated = false;  // the exception reached a function that may not throw
     std::map<std::string, std::string> fp;
 };
 
@@ -270,6 +317,8 @@ inline std::map<std::string, std::string> Parse(const std::string& text, Run& r)
         else if (key == "!fired") r.fired = value == "1";
         else if (key == "!memory") r.memory = value == "1";
         else if (key == "!message") r.message = value;
+        else if (key == "!where") r.where = value;
+        else if (key == "!terminate") r.terminated = true;
         else m[key] = value;
     }
     return m;
@@ -296,10 +345,21 @@ inline Run RunInChild(Context& c, int id, long nth, allocfaults::Mode mode, int 
     if (pid == 0) {
         ::close(fds[0]);
         static int out = fds[1];
-        for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE}) std::signal(sig, SIG_DFL);
+        for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE}) std::signal(sig, [](int sig) {
+                Where::Take(1);
+                ::write(out, "!where\t", 7);
+                ::write(out, Where::Text(), std::strlen(Where::Text()));
+                ::write(out, "\n", 1);
+                std::signal(sig, SIG_DFL);
+                ::raise(sig);
+            });
+        Where::Text()[0] = 0;
         ::alarm(static_cast<unsigned>(timeoutSeconds));
         std::set_terminate([] {
-            ::write(out, "!thrown\t1\n", 10);
+            ::write(out, "!terminate\t1\n", 13);
+            ::write(out, "!where\t", 7);
+            ::write(out, Where::Text(), std::strlen(Where::Text()));
+            ::write(out, "\n", 1);
             std::_Exit(3);
         });
         c.messages(nullptr);
@@ -312,7 +372,9 @@ inline Run RunInChild(Context& c, int id, long nth, allocfaults::Mode mode, int 
                 c.run();
             } catch (...) {
                 Arming::Stop(&fired);
-                ::write(out, "!thrown\t1\n", 10);
+                ::write(out, "!where\t", 7);
+                ::write(out, Where::Text(), std::strlen(Where::Text()));
+                ::write(out, "\n", 1);
                 std::_Exit(3);
             }
             allocs = Arming::Stop(&fired);
@@ -364,12 +426,37 @@ inline std::vector<std::string> Differences(const std::map<std::string, std::str
     for (const std::string& k : keys) {
         const auto ia = a.find(k), ib = b.find(k);
         if (ia == a.end() || ib == b.end()) {
-            d.push_back(k + (ia == a.end() ? " (new)" : " (gone)"));
+            d.push_back(k + (ia == a.end() ? " (not there)" : " (there too)"));
         } else if (ia->second != ib->second && !ignoreValues.count(k)) {
             d.push_back(k);
         }
     }
     return d;
+}
+
+// "lib!_Z..." frames with their names demangled, argument lists dropped.
+inline std::string Demangled(const std::string& where) {
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < where.size()) {
+        std::size_t end = where.find(" < ", pos);
+        if (end == std::string::npos) end = where.size();
+        std::string frame = where.substr(pos, end - pos);
+        const std::size_t bang = frame.find('!');
+        if (bang != std::string::npos) {
+            int status = 0;
+            char* name = abi::__cxa_demangle(frame.substr(bang + 1).c_str(), nullptr, nullptr, &status);
+            if (status == 0 && name) {
+                std::string n = name;
+                const std::size_t paren = n.find('(');
+                frame = frame.substr(0, bang + 1) + (paren == std::string::npos ? n : n.substr(0, paren));
+            }
+            std::free(name);
+        }
+        out += (out.empty() ? "" : " < ") + frame;
+        pos = end + 3;
+    }
+    return out;
 }
 
 struct Fault {
@@ -409,11 +496,27 @@ inline std::vector<long> Samples(long allocs) {
 struct CommandTally {
     roadtest::SweepCount once, fromThereOn;
     long allocs = 0;
+    long library = 0;  // runs ended by a crash inside a library, not the program's code
 };
+
+// Whether a crash's first frame past the C library lies outside the program's own code.
+inline bool InsideALibrary(const std::string& where) {
+    std::size_t pos = 0;
+    while (pos < where.size()) {
+        std::size_t end = where.find(" < ", pos);
+        if (end == std::string::npos) end = where.size();
+        const std::string lib = where.substr(pos, where.find('!', pos) - pos);
+        pos = end + 3;
+        if (lib.rfind("libc.so", 0) == 0 || lib.rfind("libm.so", 0) == 0) continue;
+        return lib.rfind("lib", 0) == 0 && lib.find("tydsolv") == std::string::npos &&
+               lib.find("meshgate") == std::string::npos;
+    }
+    return false;
+}
 
 // Sweeps one enabled command; the faults found go into `faults`.
 inline CommandTally SweepCommand(Context& c, int id, const std::map<std::string, std::string>& before,
-                                 std::vector<Fault>& faults) {
+                                 std::vector<Fault>& faults, std::vector<Fault>& library) {
     CommandTally tally;
     const std::string name = c.text(id);
     const auto start = std::chrono::steady_clock::now();
@@ -439,8 +542,27 @@ inline CommandTally SweepCommand(Context& c, int id, const std::map<std::string,
             ++count.attempts;
             std::string what;
             switch (r.kind) {
-            case Run::Thrown: ++count.thrown; what = "an exception out of the command"; break;
-            case Run::Signal: ++count.ended; what = "ended by signal " + std::to_string(r.signal); break;
+            case Run::Thrown:
+                if (r.terminated && InsideALibrary(r.where)) {
+                    // Qt's own code threw where it may not (a destructor): the end is Qt's.
+                    ++tally.library;
+                    library.push_back({id, name, modeName, n, "std::terminate, thrown at " + Demangled(r.where)});
+                    continue;
+                }
+                ++count.thrown;
+                what = "an exception out of the command, thrown at " + Demangled(r.where);
+                break;
+            case Run::Signal:
+                if (InsideALibrary(r.where)) {
+                    // Qt and the libraries under it (fontconfig, freetype) do not survive
+                    // every allocation that fails: counted and listed, not the command's.
+                    ++tally.library;
+                    library.push_back({id, name, modeName, n, "ended by signal " + std::to_string(r.signal) + " at " + Demangled(r.where)});
+                    continue;
+                }
+                ++count.ended;
+                what = "ended by signal " + std::to_string(r.signal) + " at " + Demangled(r.where);
+                break;
             case Run::Hung: ++count.hung; what = "hung"; ++hangs; break;
             case Run::NoChild: what = "no child"; break;
             case Run::Ok: {
@@ -467,9 +589,9 @@ inline CommandTally SweepCommand(Context& c, int id, const std::map<std::string,
             if (hangs >= 2) break;  // a third would only cost time
         }
     }
-    std::printf("[alloc-sweep] %s %d %s: %ld allocations\n  one allocation failing: %s\n  every allocation from "
-                "the n-th on failing: %s\n",
-                c.name.c_str(), id, name.c_str(), tally.allocs, tally.once.Summary().c_str(),
+    std::printf("[alloc-sweep] %s %d %s: %ld allocations, %ld runs ended inside a library\n  one allocation "
+                "failing: %s\n  every allocation from the n-th on failing: %s\n",
+                c.name.c_str(), id, name.c_str(), tally.allocs, tally.library, tally.once.Summary().c_str(),
                 tally.fromThereOn.Summary().c_str());
     std::fflush(stdout);
     return tally;
@@ -489,6 +611,7 @@ inline void SweepContext(Context& c, const Listed& known, const Listed& skipped,
     unsynced.syncFolder = [](const char*) { return 0; };
     UseFileCalls(&unsynced);
     c.tree->Snapshot();
+    Where::Prepare();
     // One run in this process, to look at under a debugger: WAVORA_SWEEP_ONE="id:n:once|on".
     if (const char* one = std::getenv("WAVORA_SWEEP_ONE")) {
         int id = 0;
@@ -506,16 +629,19 @@ inline void SweepContext(Context& c, const Listed& known, const Listed& skipped,
     }
     const Run before = RunInChild(c, 0, 0, allocfaults::Mode::Once, 60);
     ASSERT_EQ(before.kind, Run::Ok);
-    std::vector<Fault> faults;
+    std::vector<Fault> faults, library;
     int index = 0, swept = 0;
     for (int id : c.commands()) {
         if (skipped.count(id) || !c.enabled(id)) continue;
         if (index++ % shards != shard) continue;
-        SweepCommand(c, id, before.fp, faults);
+        SweepCommand(c, id, before.fp, faults, library);
         ++swept;
     }
     UseFileCalls(previous);
     std::printf("[alloc-sweep] %s: %d commands swept\n", c.name.c_str(), swept);
+    for (const Fault& f : library)
+        std::printf("[alloc-sweep] inside a library: %s %d %s, %s, n = %ld: %s\n", c.name.c_str(), f.id,
+                    f.command.c_str(), f.mode.c_str(), f.n, f.what.c_str());
     std::set<int> knownSeen;
     for (const Fault& f : faults) {
         const std::string line = c.name + " " + std::to_string(f.id) + " " + f.command + ", " + f.mode + ", n = " +
@@ -530,3 +656,14 @@ inline void SweepContext(Context& c, const Listed& known, const Listed& skipped,
 }
 
 }  // namespace wv::sweep
+
+// Each exception a child throws leaves where it came from (the test program's only).
+namespace __cxxabiv1 {
+extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destroy)(void*)) {
+    using Throw = void (*)(void*, std::type_info*, void (*)(void*));
+    static const Throw real = reinterpret_cast<Throw>(::dlsym(RTLD_NEXT, "__cxa_throw"));
+    wv::sweep::Where::Take(1);
+    real(object, type, destroy);
+    std::abort();
+}
+}  // namespace __cxxabiv1
