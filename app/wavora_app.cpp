@@ -190,11 +190,16 @@ void CWavoraApp::ExitInstance() {
     // window: nobody is left to answer it, and no worker may outlive the windows.
     CCalThreads::CancelAndJoinAll();
     if (m_docManager) m_docManager->CloseAllDocuments();
-    if (m_pMainFrame) {
-        if (m_pMainFrame->m_pTreeDlg->HasWindow()) m_pMainFrame->m_pTreeDlg->OnCancel();
-        m_pMainFrame->SaveDefaults();
+    // The program ends whatever is left of its memory: the defaults file stays as it was
+    // when it cannot be written (the exit command wrote it before anything closed).
+    try {
+        if (m_pMainFrame) {
+            if (m_pMainFrame->m_pTreeDlg->HasWindow()) m_pMainFrame->m_pTreeDlg->OnCancel();
+            m_pMainFrame->SaveDefaults();
+        }
+        Profile().Flush();
+    } catch (const std::bad_alloc&) {
     }
-    Profile().Flush();
 }
 
 bool CWavoraApp::OnCloseMainWindow() {
@@ -508,6 +513,9 @@ void CWavoraApp::OnToggleUpdateAtStart() {
 
 void CWavoraApp::OnAppExit() {
     if (!OnCloseMainWindow()) return;
+    // Written while everything is still open: without memory for it the command is refused
+    // and the program stays as it was.
+    if (m_pMainFrame) m_pMainFrame->SaveDefaults();
     ExitInstance();
     m_host.Quit(0);
 }

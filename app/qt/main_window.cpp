@@ -228,6 +228,17 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::ShowMenu(int menuId) {
+    // Without memory the menus are built at the next refresh: what changed them (a
+    // document closed, another one activated) stands all the same.
+    m_menuPending = false;
+    try {
+        BuildMenu(menuId);
+    } catch (const std::bad_alloc&) {
+        m_menuPending = true;
+    }
+}
+
+void MainWindow::BuildMenu(int menuId) {
     UpdateTitle();
     // A command chosen from a menu may change the menus (a project opened from the recent
     // list, the last document closed): the old popups go once the event that chose it is
@@ -382,6 +393,7 @@ void MainWindow::RefreshCommandStates() {
     // Without memory the items keep their states until the next refresh (a menu's opening,
     // the next command or activation); the command before has ended either way.
     try {
+        if (m_menuPending) ShowMenu(m_frame.CurrentMenuId());
         for (auto& [id, action] : m_actions) ApplyState(action, id);
     } catch (const std::bad_alloc&) {
     }
@@ -434,7 +446,12 @@ void MainWindow::ChildDestroying(CMDIChildWnd& child) {
     sub->Detach();
     const bool was = m_activating;
     m_activating = true;
-    m_mdi->removeSubWindow(sub);
+    try {
+        m_mdi->removeSubWindow(sub);
+    } catch (const std::bad_alloc&) {
+        // Qt found no memory to repaint where the window was: the window goes all the
+        // same, as its document does.
+    }
     delete sub;
     m_activating = was;
 }

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -340,12 +341,15 @@ inline Run RunInChild(Context& c, int id, long nth, allocfaults::Mode mode, int 
     int fds[2];
     if (::pipe(fds) != 0) return r;
     std::fflush(nullptr);
+    // Qt draws large images on the threads of its pool, which a child does not have: the
+    // pool's threads end first, and the child starts its own.
+    QThreadPool::globalInstance()->waitForDone();
     const pid_t pid = ::fork();
     if (pid < 0) return r;
     if (pid == 0) {
         ::close(fds[0]);
         static int out = fds[1];
-        for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE}) std::signal(sig, [](int sig) {
+        for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP}) std::signal(sig, [](int sig) {
                 Where::Take(1);
                 ::write(out, "!where\t", 7);
                 ::write(out, Where::Text(), std::strlen(Where::Text()));
@@ -426,7 +430,7 @@ inline std::vector<std::string> Differences(const std::map<std::string, std::str
     for (const std::string& k : keys) {
         const auto ia = a.find(k), ib = b.find(k);
         if (ia == a.end() || ib == b.end()) {
-            d.push_back(k + (ia == a.end() ? " (not there)" : " (there too)"));
+            d.push_back(k + (ia == a.end() ? " (gone)" : " (left)"));
         } else if (ia->second != ib->second && !ignoreValues.count(k)) {
             d.push_back(k);
         }
@@ -629,10 +633,14 @@ inline void SweepContext(Context& c, const Listed& known, const Listed& skipped,
     }
     const Run before = RunInChild(c, 0, 0, allocfaults::Mode::Once, 60);
     ASSERT_EQ(before.kind, Run::Ok);
+    if (std::getenv("WAVORA_SWEEP_SHOW"))
+        for (const auto& [k, v] : before.fp) std::printf("[alloc-sweep] before: %s %s\n", k.c_str(), v.c_str());
     std::vector<Fault> faults, library;
     int index = 0, swept = 0;
     for (int id : c.commands()) {
         if (skipped.count(id) || !c.enabled(id)) continue;
+        // One command alone, to look at: WAVORA_SWEEP_ONLY=id.
+        if (const char* only = std::getenv("WAVORA_SWEEP_ONLY"); only && std::atoi(only) != id) continue;
         if (index++ % shards != shard) continue;
         SweepCommand(c, id, before.fp, faults, library);
         ++swept;

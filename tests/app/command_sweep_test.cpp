@@ -204,7 +204,10 @@ protected:
             d->SetModifiedFlag(modified);
             out += "doc " + path + "\t" + (modified ? "modified " : "saved ") + std::to_string(sweep::Hash(bytes)) + "\n";
         }
-        return out + tree.Fingerprint({"config"});
+        // The settings, and the program's work files in the start folder: the plot file that
+        // every figure output writes first and keeps for a conversion elsewhere, the
+        // converters' job files, the depth calculation's timing log.
+        return out + tree.Fingerprint({"config", "pdata000.plt", "dxf_conv.tmp", "bfo_conv.tmp", "timecheck"});
     }
 
     sweep::Context MakeContext() {
