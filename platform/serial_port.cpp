@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
+#include <memory>
+#include <new>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -165,21 +167,34 @@ void SerialPort::Purge() {
     if (m_fd >= 0) ::tcflush(m_fd, TCIOFLUSH);
 }
 
+namespace {
+
+// The names in a folder, none when there is no such folder. A folder the C library has
+// no memory to list is no empty folder but memory that ran out (std::filesystem's
+// iterator ends the program then: it lets the exception out where it may not).
+std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir && errno == ENOMEM) throw std::bad_alloc();
+    if (!dir) return names;
+    const std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
+    while (const dirent* d = ::readdir(dir))
+        if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0) names.emplace_back(d->d_name);
+    return names;
+}
+
+}  // namespace
+
 std::vector<std::string> ListSerialDevices(const std::string& devRoot) {
-    namespace fs = std::filesystem;
     std::vector<std::string> byId, kernel;
-    std::error_code ec;
-    for (fs::directory_iterator it(devRoot + "/serial/by-id", ec), end; !ec && it != end; it.increment(ec))
-        byId.push_back(it->path().string());
+    for (const std::string& name : FolderNames(devRoot + "/serial/by-id")) byId.push_back(devRoot + "/serial/by-id/" + name);
     static const char* const kPrefixes[] = {"ttyS", "ttyUSB", "ttyACM", "ttyAMA"};
-    ec.clear();
-    for (fs::directory_iterator it(devRoot, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (const std::string& name : FolderNames(devRoot)) {
         for (const char* prefix : kPrefixes) {
             const std::size_t len = std::strlen(prefix);
             if (name.size() > len && name.compare(0, len, prefix) == 0 &&
                 std::all_of(name.begin() + len, name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-                kernel.push_back(it->path().string());
+                kernel.push_back(devRoot + "/" + name);
                 break;
             }
         }

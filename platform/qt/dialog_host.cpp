@@ -56,8 +56,13 @@ QFont DialogHost::DialogFont(int points) {
     QFont f;
     // "ＭＳ Ｐゴシック" first, for a system that has it; then the proportional gothics
     // a Linux desktop installs.
-    f.setFamilies({QString::fromUtf8("ＭＳ Ｐゴシック"), "MS PGothic", "IPAPGothic", "IPAexGothic",
-                   "IPAGothic", "Noto Sans CJK JP", "VL PGothic", "TakaoPGothic"});
+    // The list grows name by name: one made from an initializer list does not check its
+    // memory in this Qt and writes through a null block when none is left.
+    QStringList families;
+    for (const char* name : {"ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic", "IPAexGothic", "IPAGothic",
+                             "Noto Sans CJK JP", "VL PGothic", "TakaoPGothic"})
+        families.append(QString::fromUtf8(name));
+    f.setFamilies(families);
     f.setStyleHint(QFont::SansSerif);
     f.setPointSize(points);
     return f;

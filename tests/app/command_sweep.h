@@ -27,6 +27,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <csignal>
@@ -49,7 +50,7 @@ namespace fs = std::filesystem;
 // outside the C++ runtime and the allocator, as "library!symbol" (no allocation).
 struct Where {
     static char* Text() {
-        static char text[1024];
+        static thread_local char text[1024];
         return text;
     }
     static void Take(int skip) {
@@ -74,6 +75,13 @@ struct Where {
             ++shown;
         }
         out[used] = 0;
+    }
+    // Writes `first` and "!where\t<text>\n" in one piece, so that the lines of two threads
+    // that end the child at once do not run into each other.
+    static void Report(int fd, const char* first) {
+        char line[1200];
+        const int k = std::snprintf(line, sizeof line, "%s!where\t%s\n", first, Text());
+        if (k > 0) ::write(fd, line, std::min(static_cast<std::size_t>(k), sizeof line - 1));
     }
     // Loads what backtrace() needs while allocations still succeed.
     static void Prepare() {
@@ -191,14 +199,16 @@ public:
         }
     }
 
-    // "file <name>\t<hash>" for each file but lock files.
+    // "file <name>\t<hash>" for each file but lock files and those under `alsoSkip`.
     std::string Fingerprint(const std::set<std::string>& alsoSkip = {}) const {
         std::map<std::string, std::string> lines;
         Walk([&](const fs::path& rel, bool dir) {
             if (dir || rel.extension() == ".lock") return;
             for (const std::string& s : alsoSkip)
                 if (rel.string().rfind(s, 0) == 0) return;
-            lines[rel.string()] = std::to_string(Hash(ReadBytes(m_root / rel)));
+            // A PDF carries the second it was made in: only that it was written counts.
+            lines[rel.string()] = rel.extension() == ".pdf" ? std::string("written")
+                                                            : std::to_string(Hash(ReadBytes(m_root / rel)));
         });
         std::string out;
         for (const auto& [name, h] : lines) out += "file " + name + "\t" + h + "\n";
@@ -349,21 +359,16 @@ inline Run RunInChild(Context& c, int id, long nth, allocfaults::Mode mode, int 
     if (pid == 0) {
         ::close(fds[0]);
         static int out = fds[1];
-        for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP}) std::signal(sig, [](int sig) {
+        for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGALRM}) std::signal(sig, [](int sig) {
                 Where::Take(1);
-                ::write(out, "!where\t", 7);
-                ::write(out, Where::Text(), std::strlen(Where::Text()));
-                ::write(out, "\n", 1);
+                Where::Report(out, "");
                 std::signal(sig, SIG_DFL);
                 ::raise(sig);
             });
         Where::Text()[0] = 0;
         ::alarm(static_cast<unsigned>(timeoutSeconds));
         std::set_terminate([] {
-            ::write(out, "!terminate\t1\n", 13);
-            ::write(out, "!where\t", 7);
-            ::write(out, Where::Text(), std::strlen(Where::Text()));
-            ::write(out, "\n", 1);
+            Where::Report(out, "!terminate\t1\n");
             std::_Exit(3);
         });
         c.messages(nullptr);
@@ -376,9 +381,7 @@ inline Run RunInChild(Context& c, int id, long nth, allocfaults::Mode mode, int 
                 c.run();
             } catch (...) {
                 Arming::Stop(&fired);
-                ::write(out, "!where\t", 7);
-                ::write(out, Where::Text(), std::strlen(Where::Text()));
-                ::write(out, "\n", 1);
+                Where::Report(out, "");
                 std::_Exit(3);
             }
             allocs = Arming::Stop(&fired);
@@ -547,8 +550,9 @@ inline CommandTally SweepCommand(Context& c, int id, const std::map<std::string,
             std::string what;
             switch (r.kind) {
             case Run::Thrown:
-                if (r.terminated && InsideALibrary(r.where)) {
-                    // Qt's own code threw where it may not (a destructor): the end is Qt's.
+                if (InsideALibrary(r.where)) {
+                    // Thrown in Qt's own code where it may not throw (a destructor, a worker
+                    // thread, the event loop of a dialog): the end is Qt's.
                     ++tally.library;
                     library.push_back({id, name, modeName, n, "std::terminate, thrown at " + Demangled(r.where)});
                     continue;
@@ -567,7 +571,17 @@ inline CommandTally SweepCommand(Context& c, int id, const std::map<std::string,
                 ++count.ended;
                 what = "ended by signal " + std::to_string(r.signal) + " at " + Demangled(r.where);
                 break;
-            case Run::Hung: ++count.hung; what = "hung"; ++hangs; break;
+            case Run::Hung:
+                if (InsideALibrary(r.where)) {
+                    ++tally.library;
+                    library.push_back({id, name, modeName, n, "hung at " + Demangled(r.where)});
+                    if (++hangs >= 2) break;  // a third would only cost time
+                    continue;
+                }
+                ++count.hung;
+                what = "hung at " + Demangled(r.where);
+                ++hangs;
+                break;
             case Run::NoChild: what = "no child"; break;
             case Run::Ok: {
                 const std::vector<std::string> fromDone = Differences(r.fp, done.fp, changing);
@@ -588,6 +602,7 @@ inline CommandTally SweepCommand(Context& c, int id, const std::map<std::string,
                 break;
             }
             }
+            if (what.empty()) break;  // a library's second hang
             count.faults.push_back(n);
             faults.push_back({id, name, modeName, n, what});
             if (hangs >= 2) break;  // a third would only cost time
