@@ -298,6 +298,8 @@ struct Context {
     // The messages since the last call: whether one said memory ran out, and the first.
     std::function<bool(std::string* first)> messages;
     Tree* tree = nullptr;
+    // Optional: checks what a command's unfailed run left.
+    std::function<void(int id, const std::map<std::string, std::string>& done)> checkDone;
 };
 
 // One run of a command in a child: its fingerprint afterwards and what it said.
@@ -533,6 +535,7 @@ inline CommandTally SweepCommand(Context& c, int id, const std::map<std::string,
         faults.push_back({id, name, "unfailed", 0, done.kind == Run::Hung ? "hung" : "died or threw without any fault"});
         return tally;
     }
+    if (c.checkDone) c.checkDone(id, done.fp);
     const Run again = RunInChild(c, id, 0, allocfaults::Mode::Once, 60);
     std::set<std::string> changing;  // values that differ from one unfailed run to the next
     for (const auto& [k, v] : done.fp)
@@ -561,7 +564,9 @@ inline CommandTally SweepCommand(Context& c, int id, const std::map<std::string,
                 what = "an exception out of the command, thrown at " + Demangled(r.where);
                 break;
             case Run::Signal:
-                if (InsideALibrary(r.where)) {
+                // No frame at all: the child ended in a thread that could take none (one of
+                // Qt's, started without memory), before the program's code ran there.
+                if (r.where.empty() || InsideALibrary(r.where)) {
                     // Qt and the libraries under it (fontconfig, freetype) do not survive
                     // every allocation that fails: counted and listed, not the command's.
                     ++tally.library;

@@ -29,8 +29,20 @@
 #include <QTreeWidget>
 
 // The solver's entry, as the program's commands reach it, stands in for the solver: a run
-// that completes at once. (The library's own entry is not reached from this program.)
-extern "C" int32_t TYDSOLV(CalcRequest*) { return 0; }
+// that completes at once and leaves a result file, so that the sweep sees a calculate
+// command that went past its start question. (The library's own entry is not reached
+// from this program.)
+extern "C" int32_t TYDSOLV(CalcRequest* r) {
+    char path[4096];
+    std::snprintf(path, sizeof path, "%.*s%.*s.KKA", static_cast<int>(r->m_nFolderLen), r->m_pszFolder,
+                  static_cast<int>(r->m_nTitleLen), r->m_pszTitle);
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+        (void)::write(fd, "stand-in\r\n", 10);
+        ::close(fd);
+    }
+    return 0;
+}
 
 namespace wv {
 namespace {
@@ -137,7 +149,7 @@ void BringInputFiles(const std::string& start) {
 }
 
 // Wavora started in the test's folder with both views, in one of three contexts.
-class WavoraSweep : public ::testing::TestWithParam<std::tuple<const char*, int, int>> {
+class WavoraAllocSweep : public ::testing::TestWithParam<std::tuple<const char*, int, int>> {
 protected:
     void SetUp() override {
         here = apptest::Here();
@@ -255,13 +267,17 @@ protected:
     MainWindow* w = nullptr;
 };
 
-TEST_P(WavoraSweep, EveryEnabledCommand) {
+TEST_P(WavoraAllocSweep, EveryEnabledCommand) {
     sweep::Context c = MakeContext();
+    // The calculate command's unfailed run goes past its start question, to the solver.
+    c.checkDone = [](int id, const std::map<std::string, std::string>& done) {
+        if (id == ids::ID_WAVE_CALC) EXPECT_TRUE(done.count("file BAY/BAY1.KKA")) << "the calculate command ran no solver";
+    };
     sweep::SweepContext(c, kKnownWavora, kSkipped, std::get<1>(GetParam()), std::get<2>(GetParam()));
 }
 
 // One test for each context and share of its commands, so that CTest runs them at once.
-INSTANTIATE_TEST_SUITE_P(Contexts, WavoraSweep,
+INSTANTIATE_TEST_SUITE_P(Contexts, WavoraAllocSweep,
                          ::testing::Values(std::make_tuple("nodocument", 0, 1), std::make_tuple("project", 0, 3),
                                            std::make_tuple("project", 1, 3), std::make_tuple("project", 2, 3),
                                            std::make_tuple("calculation", 0, 4), std::make_tuple("calculation", 1, 4),
@@ -271,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Contexts, WavoraSweep,
                          });
 
 // Every command of the table is enabled in one of the contexts, unless it is skipped.
-TEST(WavoraCommands, EachIsEnabledInAContextOrSkipped) {
+TEST(WavoraCommandTable, EachIsEnabledInAContextOrSkipped) {
     const std::string here = apptest::Here();
     const std::string bay = apptest::StartInScratch();
     App();
@@ -307,7 +323,7 @@ TEST(WavoraCommands, EachIsEnabledInAContextOrSkipped) {
 }
 
 // Tydchain with two entries queued, the first selected, and a stand-in solver.
-TEST(TydchainSweep, EveryCommand) {
+TEST(TydchainAllocSweep, EveryCommand) {
     const std::string here = batchtest::EnterOwnFolder();
     const std::string folder = here.substr(0, here.size() - 1);
     App();

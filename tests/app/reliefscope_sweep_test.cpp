@@ -26,7 +26,7 @@ private:
     std::string m_out;
 };
 
-TEST(ReliefscopeSweep, EveryCommand) {
+TEST(ReliefscopeAllocSweep, EveryCommand) {
     const std::string here = fs::current_path().string();
     ::setenv("XDG_CONFIG_HOME", (here + "/config").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", here.c_str(), 1);
