@@ -243,7 +243,10 @@ void MainWindow::BuildMenu(int menuId) {
     // A command chosen from a menu may change the menus (a project opened from the recent
     // list, the last document closed): the old popups go once the event that chose it is
     // over, never while Qt still holds them.
-    for (QAction* top : menuBar()->actions())
+    // (Walked as a const list: a loop over the returned copy would detach it, and this
+    // Qt's detach writes through a null block when it finds no memory.)
+    const QList<QAction*> tops = menuBar()->actions();
+    for (QAction* top : tops)
         if (QMenu* old = top->menu()) old->deleteLater();
     menuBar()->clear();
     const MenuDef* def = Commands().FindMenu(menuId);
@@ -321,7 +324,8 @@ void MainWindow::UpdateMenu(QMenu* menu) {
         if (a->data().toString() == QStringLiteral("recent")) {
             // The recent projects, in place of the marker. Those of the last opening are
             // taken out and deleted later: one of them may be the action being handled.
-            for (QAction* old : menu->actions())
+            const QList<QAction*> entries = menu->actions();
+            for (QAction* old : entries)
                 if (old->property(kRecentEntry).toBool()) {
                     menu->removeAction(old);
                     old->deleteLater();
@@ -357,7 +361,8 @@ void MainWindow::UpdateMenu(QMenu* menu) {
 }
 
 void MainWindow::FillWindowList(QMenu* menu, QAction* marker) {
-    for (QAction* old : menu->actions())
+    const QList<QAction*> previous = menu->actions();
+    for (QAction* old : previous)
         if (old->property(kWindowEntry).toBool()) {
             menu->removeAction(old);
             old->deleteLater();

@@ -17,6 +17,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <new>
 
 namespace wv {
 
@@ -32,7 +33,13 @@ public:
         const DialogControl* c = m_model.Find(m_id);
         const int limit = c ? c->byteLimit : 0;
         // The edit already holds the new text here; the model still holds the one before.
-        const FittedEdit fit = FitCp932Edit(m_model.GetText(m_id), input.toStdString(), limit);
+        // Without memory to weigh it the change is refused: the edit keeps its text.
+        FittedEdit fit;
+        try {
+            fit = FitCp932Edit(m_model.GetText(m_id), input.toStdString(), limit);
+        } catch (const std::bad_alloc&) {
+            return Invalid;
+        }
         const QString fitted = QString::fromStdString(fit.text);
         if (fitted == input) return Acceptable;
         input = fitted;
