@@ -1,16 +1,14 @@
 #include "platform/serial_port.h"
 
 #include "platform/atomic_file.h"
+#include "platform/files.h"
 #include "platform/dialog_texts.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <memory>
-#include <new>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -166,24 +164,6 @@ bool SerialPort::SetDtr(bool raised) {
 void SerialPort::Purge() {
     if (m_fd >= 0) ::tcflush(m_fd, TCIOFLUSH);
 }
-
-namespace {
-
-// The names in a folder, none when there is no such folder. A folder the C library has
-// no memory to list is no empty folder but memory that ran out (std::filesystem's
-// iterator ends the program then: it lets the exception out where it may not).
-std::vector<std::string> FolderNames(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir && errno == ENOMEM) throw std::bad_alloc();
-    if (!dir) return names;
-    const std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
-    while (const dirent* d = ::readdir(dir))
-        if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0) names.emplace_back(d->d_name);
-    return names;
-}
-
-}  // namespace
 
 std::vector<std::string> ListSerialDevices(const std::string& devRoot) {
     std::vector<std::string> byId, kernel;

@@ -50,20 +50,16 @@ namespace {
 namespace fs = std::filesystem;
 using sweep::Listed;
 
-// Commands whose faults other branches mend; to be emptied as those land.
+// Commands whose faults other branches mend; to be emptied as those land. (The mesh
+// files, the result file, the batch data and the imports are clean here: the imports'
+// dialogs are cancelled.)
 const Listed kKnownWavora = {
     {ids::ID_NEW_PROJECT, "opening a project"},
     {ids::ID_OPEN_PROJECT, "opening a project"},
     {ids::ID_FILE_MRU_FILE1, "opening a project"},
-    {ids::ID_FILE_OPEN, "opening a calculation"},
     {ids::ID_FILE_NEW, "opening a calculation"},
+    {ids::ID_FILE_OPEN, "opening a calculation"},
     {ids::ID_WAVE_CALC, "the calculate command"},
-    {ids::ID_CONTINUOUS_DATA, "the calculate command's input writer"},
-    {ids::ID_MESH_FILE_OUT, "ﾒｯｼｭﾌｧｲﾙ出力"},
-    {ids::ID_MESH_FILE_IN, "opening a calculation (mesh input)"},
-    {ids::ID_RESULT_FILE_OUT, "the result file output"},
-    {32785, "imports"}, {32896, "imports"}, {32786, "imports"},
-    {32895, "imports"}, {32787, "imports"}, {32891, "imports"},
 };
 const Listed kKnownTydchain = {
     {ID_BATCH_OPEN, "Tydchain's entries"},
