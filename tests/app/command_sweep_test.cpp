@@ -58,7 +58,7 @@ const Listed kKnownWavora = {
     {ids::ID_OPEN_PROJECT, "opening a project"},
     {ids::ID_FILE_MRU_FILE1, "opening a project"},
     {ids::ID_FILE_NEW, "opening a calculation"},
-    {ids::ID_FILE_OPEN, "opening a calculation"},
+    {ids::ID_FILE_OPEN, "opening a calculation (the one the tree opens)"},
     {ids::ID_WAVE_CALC, "the calculate command"},
 };
 const Listed kKnownTydchain = {
