@@ -6,7 +6,6 @@
 #include "platform/text.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace wv {
 
@@ -83,17 +82,17 @@ void CDataTreeDlg::OnInitDialog() {
     if ((top < 0 || left < 0) && m_host) m_host->OwnerTopLeft(left, top);
     if (m_host) m_host->MoveTo(left, top);
 
+    // The folder is read before the list changes: without memory for it the list stays.
+    std::vector<std::string> files;
+    if (!m_strFolder.empty()) {
+        const std::string prefix = m_strFolder.back() == '/' ? m_strFolder : m_strFolder + "/";
+        for (std::string& name : FolderNames(m_strFolder))
+            if (FileExists(prefix + name)) files.push_back(std::move(name));
+    }
     m_names.clear();
     ++m_generation;
     m_selected = kNoSelection;
 
-    namespace fs = std::filesystem;
-    std::vector<std::string> files;
-    std::error_code ec;
-    for (fs::directory_iterator it(fs::path(m_strFolder), ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code fec;
-        if (it->is_regular_file(fec)) files.push_back(it->path().filename().string());
-    }
     // A name given in any case is the project's file ("BAY.TIK", "bay.tik"); the exact
     // spelling "<name>.Tik" is taken first when several are there.
     const std::string wanted = m_strProjectName + ".Tik";

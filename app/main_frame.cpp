@@ -5,6 +5,8 @@
 #include "core/param_file.h"
 #include "platform/document.h"
 
+#include <new>
+
 namespace wv {
 
 CMainFrame::CMainFrame(CProfile& profile) {
@@ -85,12 +87,17 @@ long CMainFrame::WindowProc(unsigned message, std::uintptr_t wParam, std::intptr
 void CMainFrame::OnActiveChildChanged() {
     const int menu = m_menuOf ? m_menuOf(GetActiveDocument()) : 0;
     m_menuId = menu ? menu : ids::IDR_MAINFRAME;
-    if (m_frameHost) m_frameHost->ShowMenu(m_menuId);
-    // The tree follows the active document when the activation changes, not whenever
-    // someone asks which document is active; it looks once the change is complete (a
-    // Close All passes through several active documents).
-    if (m_pTreeDlg->HasWindow()) PostMessage(m_pTreeDlg.get(), WM_TREE_REFRESH, 0, 1);
-    if (m_frameHost) m_frameHost->RefreshCommandStates();
+    // What the windows show follows the change; without memory it follows at the next
+    // refresh, and the change itself (a document closed, another one activated) stands.
+    try {
+        if (m_frameHost) m_frameHost->ShowMenu(m_menuId);
+        // The tree follows the active document when the activation changes, not whenever
+        // someone asks which document is active; it looks once the change is complete (a
+        // Close All passes through several active documents).
+        if (m_pTreeDlg->HasWindow()) PostMessage(m_pTreeDlg.get(), WM_TREE_REFRESH, 0, 1);
+        if (m_frameHost) m_frameHost->RefreshCommandStates();
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 }  // namespace wv

@@ -7,6 +7,7 @@
 #include "calc/calc_run_files.h"
 #include "calcdoc/tyd_doc.h"
 #include "core/calc_progress.h"
+#include "platform/atomic_file.h"
 #include "platform/command_table.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -16,15 +17,20 @@
 #include "project/tik_archive.h"
 #include "project/tik_doc.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 namespace wv {
 
 namespace {
 
 // The start folder is read into 513 characters by the solver: a longer one cannot be passed on.
+// A command that runs out of memory, and has no refusal of its own, ends with this.
+const ReadyMessage kNoMemoryForCommand(SystemErrorText(ENOMEM), apptext::kAppTitle);
+
 constexpr std::size_t kMaxStartFolder = 512;
 constexpr int kUpdaterQuit = 3;
 constexpr int kRecentCount = 4;
@@ -184,11 +190,16 @@ void CWavoraApp::ExitInstance() {
     // window: nobody is left to answer it, and no worker may outlive the windows.
     CCalThreads::CancelAndJoinAll();
     if (m_docManager) m_docManager->CloseAllDocuments();
-    if (m_pMainFrame) {
-        if (m_pMainFrame->m_pTreeDlg->HasWindow()) m_pMainFrame->m_pTreeDlg->OnCancel();
-        m_pMainFrame->SaveDefaults();
+    // The program ends whatever is left of its memory: the defaults file stays as it was
+    // when it cannot be written (the exit command wrote it before anything closed).
+    try {
+        if (m_pMainFrame) {
+            if (m_pMainFrame->m_pTreeDlg->HasWindow()) m_pMainFrame->m_pTreeDlg->OnCancel();
+            m_pMainFrame->SaveDefaults();
+        }
+        Profile().Flush();
+    } catch (const std::bad_alloc&) {
     }
-    Profile().Flush();
 }
 
 bool CWavoraApp::OnCloseMainWindow() {
@@ -298,12 +309,18 @@ std::vector<CCmdTarget*> CWavoraApp::CommandChain() {
 
 void CWavoraApp::ExecuteCommand(int id) {
     // While a progress window pumps events, a command waits until it has closed.
-    if (Busy()) {
-        PostedMessages().PostCall([this, id] { ExecuteCommand(id); });
-        return;
+    try {
+        if (Busy()) {
+            PostedMessages().PostCall([this, id] { ExecuteCommand(id); });
+            return;
+        }
+        RouteCommand(CommandChain(), id, nullptr);
+    } catch (const std::bad_alloc&) {
+        RefuseForWantOfMemory();
     }
-    RouteCommand(CommandChain(), id, nullptr);
 }
+
+void CWavoraApp::RefuseForWantOfMemory() { kNoMemoryForCommand.Show(); }
 
 CCmdUI CWavoraApp::QueryCommand(int id) { return QueryCommandState(CommandChain(), id); }
 
@@ -496,6 +513,9 @@ void CWavoraApp::OnToggleUpdateAtStart() {
 
 void CWavoraApp::OnAppExit() {
     if (!OnCloseMainWindow()) return;
+    // Written while everything is still open: without memory for it the command is refused
+    // and the program stays as it was.
+    if (m_pMainFrame) m_pMainFrame->SaveDefaults();
     ExitInstance();
     m_host.Quit(0);
 }

@@ -57,15 +57,11 @@ CFileSaveDlg::CFileSaveDlg(std::string folder, std::string name, std::string tit
 }
 
 std::vector<std::string> CFileSaveDlg::ListTydFiles(const std::string& folder) {
-    namespace fs = std::filesystem;
+    const std::string dir = folder.empty() ? "." : folder;
+    const std::string prefix = dir.back() == '/' ? dir : dir + "/";
     std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(fs::path(folder.empty() ? "." : folder), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::error_code fec;
-        const std::string name = it->path().filename().string();
-        if (it->is_regular_file(fec) && HasExtensionNoCase(name, "TYD")) names.push_back(name);
-    }
+    for (std::string& name : FolderNames(dir))
+        if (HasExtensionNoCase(name, "TYD") && FileExists(prefix + name)) names.push_back(std::move(name));
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -3,6 +3,7 @@
 #include "calcdoc/calcdoc_messages.h"
 #include "calcdoc/tyd_doc.h"
 #include "core/line_chain.h"
+#include "core/sokuten.h"
 #include "platform/large_memory.h"
 #include "platform/text.h"
 #include "platform/ui_service.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace wv {
 
@@ -40,6 +42,29 @@ void RedrawWithoutMemory(CTydViewData& view) {
     }
 }
 
+// The links of the survey points to their lines as they were: derived data, but the
+// project file holds them, so a refused command puts them back. Taking them needs memory,
+// putting them back none.
+class PointLinksAside {
+public:
+    PointLinksAside() {
+        m_points.reserve(static_cast<std::size_t>(g_surveyPoints.GetSlotCount()));
+        for (int i = 0; i < g_surveyPoints.GetSlotCount(); ++i) m_points.push_back(g_surveyPoints.GetAt(i));
+    }
+    void PutBack() const noexcept {
+        for (int i = 0; i < g_surveyPoints.GetSlotCount() && i < static_cast<int>(m_points.size()); ++i) {
+            CSokutenZokusei p = g_surveyPoints.GetAt(i);
+            const CSokutenZokusei& was = m_points[static_cast<std::size_t>(i)];
+            p.ClearLines();
+            for (int k = 0; k < was.GetLineCount(); ++k) p.AddLine(was.GetLine(k));
+            g_surveyPoints.SetAt(i, p);
+        }
+    }
+
+private:
+    std::vector<CSokutenZokusei> m_points;
+};
+
 // The command up to the note on skipped blocks, which it leaves in *skipped.
 int RunDepthCommand(CTydDoc& doc, CTydViewData& view, const CalcViewFrame& frame, const DepthMeshOptions& options,
                     std::string* skipped) {
@@ -62,15 +87,15 @@ int RunDepthCommand(CTydDoc& doc, CTydViewData& view, const CalcViewFrame& frame
         return -1;
 
     view.SetMouseMode(0);
-    // The block outlines walk terrain lines only.
-    UpdatePointLineLinks(kLinksTerrain);
-
     // Until the new mesh stands, the old one and what hangs on it wait aside, and the
     // modified flag is kept: memory the measure above could not foresee (the crossings
     // with the terrain, another program's growth) puts them back.
+    const PointLinksAside links;
     DerivedDataAside old(view);
     const bool modified = doc.IsModified();
     try {
+        // The block outlines walk terrain lines only.
+        UpdatePointLineLinks(kLinksTerrain);
         DepthMeshReport report;
         const int result = CalcMeshDepth(view, frame, options, &report);
         if (result == 0) {
@@ -84,6 +109,7 @@ int RunDepthCommand(CTydDoc& doc, CTydViewData& view, const CalcViewFrame& frame
         return result;
     } catch (const std::bad_alloc&) {
         old.PutBack();
+        links.PutBack();
         doc.SetModifiedFlag(modified);
         RedrawWithoutMemory(view);
         throw;

@@ -1,10 +1,10 @@
 #include "new_file_dlgs.h"
 
 #include "messages.h"
+#include "platform/files.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,10 +53,8 @@ std::string JoinFolder(const std::string& folder, const std::string& name) {
 }
 
 bool FolderHasEntryNoCase(const std::string& folder, const std::string& name) {
-    std::error_code ec;
-    const std::filesystem::path dir(folder.empty() ? "." : folder);
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (EqualNoCase(it->path().filename().string(), name)) return true;
+    for (const std::string& entry : FolderNames(folder.empty() ? "." : folder))
+        if (EqualNoCase(entry, name)) return true;
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <new>
 #include <vector>
 
 namespace wv {
@@ -27,40 +28,37 @@ std::vector<std::string_view> SplitChars(std::string_view s) {
     return out;
 }
 
-// One converter per thread: the dialogs ask character by character.
-class Cp932Encoder {
-public:
-    Cp932Encoder() : m_cd(::iconv_open("CP932", "UTF-8")) {}
-    ~Cp932Encoder() {
-        if (m_cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(m_cd);
-    }
-    int Bytes(std::string_view ch) {
-        if (ch.size() == 1 && static_cast<unsigned char>(ch[0]) < 0x80) return 1;
-        if (m_cd == reinterpret_cast<iconv_t>(-1)) return 0;
-        ::iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        char in[8];
-        char out[16];
-        if (ch.size() > sizeof in) return 0;
-        for (std::size_t k = 0; k < ch.size(); ++k) in[k] = ch[k];
-        char* src = in;
-        std::size_t srcLeft = ch.size();
-        char* dst = out;
-        std::size_t dstLeft = sizeof out;
-        const std::size_t r = ::iconv(m_cd, &src, &srcLeft, &dst, &dstLeft);
-        if (r == static_cast<std::size_t>(-1) || srcLeft != 0) return 0;
-        const std::size_t n = sizeof out - dstLeft;
-        return n == 1 || n == 2 ? static_cast<int>(n) : 0;
-    }
-
-private:
-    iconv_t m_cd;
-};
+// One converter per thread, made at its first use: the dialogs ask character by
+// character. It has no destructor: glibc ends the program when it finds no memory to
+// register one for a thread's object, and the dialogs' thread lives as long as the program.
+int Cp932Bytes(iconv_t cd, std::string_view ch) {
+    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char in[8];
+    char out[16];
+    if (ch.size() > sizeof in) return 0;
+    for (std::size_t k = 0; k < ch.size(); ++k) in[k] = ch[k];
+    char* src = in;
+    std::size_t srcLeft = ch.size();
+    char* dst = out;
+    std::size_t dstLeft = sizeof out;
+    const std::size_t r = ::iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    if (r == static_cast<std::size_t>(-1) || srcLeft != 0) return 0;
+    const std::size_t n = sizeof out - dstLeft;
+    return n == 1 || n == 2 ? static_cast<int>(n) : 0;
+}
 
 }  // namespace
 
 int Cp932CharBytes(std::string_view utf8Char) {
-    thread_local Cp932Encoder enc;
-    return enc.Bytes(utf8Char);
+    if (utf8Char.size() == 1 && static_cast<unsigned char>(utf8Char[0]) < 0x80) return 1;
+    thread_local iconv_t cd = reinterpret_cast<iconv_t>(-1);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        cd = ::iconv_open("CP932", "UTF-8");
+        // No memory for the converter is no character CP932 cannot hold.
+        if (cd == reinterpret_cast<iconv_t>(-1) && errno == ENOMEM) throw std::bad_alloc();
+        if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
+    }
+    return Cp932Bytes(cd, utf8Char);
 }
 
 int Cp932ByteCount(std::string_view utf8) {

@@ -94,7 +94,15 @@ CMDIChildWnd* CDocTemplate::CreateNewFrame(CDocument& doc, CMDIFrameWnd& frame) 
 void CDocTemplate::CloseDocument(CDocument* doc, CMDIFrameWnd& frame) {
     auto it = std::find_if(m_docs.begin(), m_docs.end(), [doc](const auto& d) { return d.get() == doc; });
     if (it == m_docs.end()) return;
-    for (CMDIChildWnd* child : frame.ChildrenOf(doc)) frame.DestroyChild(child);
+    // Closing asks for no memory of its own: a Close All or an exit that has closed one
+    // document always goes on to the next.
+    for (;;) {
+        CMDIChildWnd* child = nullptr;
+        for (const auto& c : frame.Children())
+            if (c->GetDocument() == doc) child = c.get();
+        if (!child) break;
+        frame.DestroyChild(child);
+    }
     doc->OnCloseDocument();
     std::unique_ptr<CDocument> gone = std::move(*it);
     m_docs.erase(it);

@@ -19,6 +19,10 @@ std::string SideFileName(const std::string& docPath, const std::string& ext);
 bool DeleteFileSilently(const std::string& path);
 
 bool FileExists(const std::string& path);
+// The names in a folder ("." and ".." left out), unsorted; none when it cannot be opened.
+// A folder the C library has no memory to list throws std::bad_alloc: no memory is no
+// empty folder. (std::filesystem's iterator ends the program there instead.)
+std::vector<std::string> FolderNames(const std::string& folder);
 // Size of a file in bytes, or -1 when it cannot be read.
 std::int64_t FileSize(const std::string& path);
 

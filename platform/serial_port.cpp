@@ -1,13 +1,13 @@
 #include "platform/serial_port.h"
 
 #include "platform/atomic_file.h"
+#include "platform/files.h"
 #include "platform/dialog_texts.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -166,20 +166,15 @@ void SerialPort::Purge() {
 }
 
 std::vector<std::string> ListSerialDevices(const std::string& devRoot) {
-    namespace fs = std::filesystem;
     std::vector<std::string> byId, kernel;
-    std::error_code ec;
-    for (fs::directory_iterator it(devRoot + "/serial/by-id", ec), end; !ec && it != end; it.increment(ec))
-        byId.push_back(it->path().string());
+    for (const std::string& name : FolderNames(devRoot + "/serial/by-id")) byId.push_back(devRoot + "/serial/by-id/" + name);
     static const char* const kPrefixes[] = {"ttyS", "ttyUSB", "ttyACM", "ttyAMA"};
-    ec.clear();
-    for (fs::directory_iterator it(devRoot, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (const std::string& name : FolderNames(devRoot)) {
         for (const char* prefix : kPrefixes) {
             const std::size_t len = std::strlen(prefix);
             if (name.size() > len && name.compare(0, len, prefix) == 0 &&
                 std::all_of(name.begin() + len, name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-                kernel.push_back(it->path().string());
+                kernel.push_back(devRoot + "/" + name);
                 break;
             }
         }

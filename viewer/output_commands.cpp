@@ -8,6 +8,7 @@
 #include "viewer/messages.h"
 
 #include <exception>
+#include <new>
 
 namespace wv {
 
@@ -61,6 +62,9 @@ OutputResult OnOutputAreaFile(const CReliefscopeDoc& doc, OutputPrompts& prompts
     WaitCursor wait(prompts);
     try {
         bytes = BuildAreaQsona(doc);
+    } catch (const std::bad_alloc&) {
+        // Memory is no fault of the file: the command's caller says so.
+        throw;
     } catch (const std::exception& e) {
         // A line number past the eight columns: nothing is written.
         Ui().MessageBox(std::string(viewer_text::kFileOpenError) + "\n" + *path + ": " + e.what(),

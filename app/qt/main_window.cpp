@@ -30,6 +30,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <new>
+
 namespace wv {
 
 namespace {
@@ -127,7 +129,11 @@ QAction* MainWindow::Action(int id) {
         action->setCheckable(info->checkable);
     }
     ConnectUserCommand(action, this, [this, id] {
-        if (!RunOwnCommand(id)) m_app.ExecuteCommand(id);
+        try {
+            if (!RunOwnCommand(id)) m_app.ExecuteCommand(id);
+        } catch (const std::bad_alloc&) {
+            CWavoraApp::RefuseForWantOfMemory();
+        }
         RefreshCommandStates();
     });
     connect(action, &QAction::hovered, this, [this, action] {
@@ -222,11 +228,25 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::ShowMenu(int menuId) {
+    // Without memory the menus are built at the next refresh: what changed them (a
+    // document closed, another one activated) stands all the same.
+    m_menuPending = false;
+    try {
+        BuildMenu(menuId);
+    } catch (const std::bad_alloc&) {
+        m_menuPending = true;
+    }
+}
+
+void MainWindow::BuildMenu(int menuId) {
     UpdateTitle();
     // A command chosen from a menu may change the menus (a project opened from the recent
     // list, the last document closed): the old popups go once the event that chose it is
     // over, never while Qt still holds them.
-    for (QAction* top : menuBar()->actions())
+    // (Walked as a const list: a loop over the returned copy would detach it, and this
+    // Qt's detach writes through a null block when it finds no memory.)
+    const QList<QAction*> tops = menuBar()->actions();
+    for (QAction* top : tops)
         if (QMenu* old = top->menu()) old->deleteLater();
     menuBar()->clear();
     const MenuDef* def = Commands().FindMenu(menuId);
@@ -304,7 +324,8 @@ void MainWindow::UpdateMenu(QMenu* menu) {
         if (a->data().toString() == QStringLiteral("recent")) {
             // The recent projects, in place of the marker. Those of the last opening are
             // taken out and deleted later: one of them may be the action being handled.
-            for (QAction* old : menu->actions())
+            const QList<QAction*> entries = menu->actions();
+            for (QAction* old : entries)
                 if (old->property(kRecentEntry).toBool()) {
                     menu->removeAction(old);
                     old->deleteLater();
@@ -340,7 +361,8 @@ void MainWindow::UpdateMenu(QMenu* menu) {
 }
 
 void MainWindow::FillWindowList(QMenu* menu, QAction* marker) {
-    for (QAction* old : menu->actions())
+    const QList<QAction*> previous = menu->actions();
+    for (QAction* old : previous)
         if (old->property(kWindowEntry).toBool()) {
             menu->removeAction(old);
             old->deleteLater();
@@ -373,7 +395,13 @@ void MainWindow::FillWindowList(QMenu* menu, QAction* marker) {
 }
 
 void MainWindow::RefreshCommandStates() {
-    for (auto& [id, action] : m_actions) ApplyState(action, id);
+    // Without memory the items keep their states until the next refresh (a menu's opening,
+    // the next command or activation); the command before has ended either way.
+    try {
+        if (m_menuPending) ShowMenu(m_frame.CurrentMenuId());
+        for (auto& [id, action] : m_actions) ApplyState(action, id);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 CMDIChildWnd* MainWindow::ChildOf(QMdiSubWindow* sub) const {
@@ -423,7 +451,12 @@ void MainWindow::ChildDestroying(CMDIChildWnd& child) {
     sub->Detach();
     const bool was = m_activating;
     m_activating = true;
-    m_mdi->removeSubWindow(sub);
+    try {
+        m_mdi->removeSubWindow(sub);
+    } catch (const std::bad_alloc&) {
+        // Qt found no memory to repaint where the window was: the window goes all the
+        // same, as its document does.
+    }
     delete sub;
     m_activating = was;
 }

@@ -63,6 +63,7 @@ private:
     void UpdateTitle();
     void BuildToolBar();
     void BuildStatusBar();
+    void BuildMenu(int menuId);
     void FillMenu(QMenu* menu, const std::vector<struct MenuItem>& items);
     void UpdateMenu(QMenu* menu);
     void FillWindowList(QMenu* menu, QAction* marker);
@@ -83,6 +84,7 @@ private:
     TreeDialog* m_tree = nullptr;
     bool m_activating = false;
     bool m_closing = false;
+    bool m_menuPending = false;  // the menus of the active document are still to be built
 };
 
 }  // namespace wv

@@ -17,6 +17,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <new>
 
 namespace wv {
 
@@ -32,7 +33,13 @@ public:
         const DialogControl* c = m_model.Find(m_id);
         const int limit = c ? c->byteLimit : 0;
         // The edit already holds the new text here; the model still holds the one before.
-        const FittedEdit fit = FitCp932Edit(m_model.GetText(m_id), input.toStdString(), limit);
+        // Without memory to weigh it the change is refused: the edit keeps its text.
+        FittedEdit fit;
+        try {
+            fit = FitCp932Edit(m_model.GetText(m_id), input.toStdString(), limit);
+        } catch (const std::bad_alloc&) {
+            return Invalid;
+        }
         const QString fitted = QString::fromStdString(fit.text);
         if (fitted == input) return Acceptable;
         input = fitted;
@@ -56,8 +63,13 @@ QFont DialogHost::DialogFont(int points) {
     QFont f;
     // "ＭＳ Ｐゴシック" first, for a system that has it; then the proportional gothics
     // a Linux desktop installs.
-    f.setFamilies({QString::fromUtf8("ＭＳ Ｐゴシック"), "MS PGothic", "IPAPGothic", "IPAexGothic",
-                   "IPAGothic", "Noto Sans CJK JP", "VL PGothic", "TakaoPGothic"});
+    // The list grows name by name: one made from an initializer list does not check its
+    // memory in this Qt and writes through a null block when none is left.
+    QStringList families;
+    for (const char* name : {"ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic", "IPAexGothic", "IPAGothic",
+                             "Noto Sans CJK JP", "VL PGothic", "TakaoPGothic"})
+        families.append(QString::fromUtf8(name));
+    f.setFamilies(families);
     f.setStyleHint(QFont::SansSerif);
     f.setPointSize(points);
     return f;

@@ -1,7 +1,9 @@
 #include "viewer/qt/main_frame.h"
 
 #include "platform/qt/command_gate.h"
+#include "platform/atomic_file.h"
 #include "platform/qt/dialog_host.h"
+#include "platform/ui_service.h"
 #include "viewer/messages.h"
 
 #include <QAction>
@@ -16,6 +18,10 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+
+#include <cerrno>
+#include <functional>
+#include <new>
 
 namespace wv {
 
@@ -36,6 +42,19 @@ enum {
     ID_VIEW_TOOLBAR = 59392,
     ID_VIEW_STATUS_BAR = 59393,
 };
+
+// A command that runs out of memory ends with this, never with the program.
+const ReadyMessage kNoMemoryForCommand(SystemErrorText(ENOMEM), viewer_text::kAppTitle);
+
+// Runs a user's command; without memory it ends with the message.
+void Guarded(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::bad_alloc&) {
+        kNoMemoryForCommand.Show();
+    }
+}
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 QString U(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -131,7 +150,7 @@ void CMainFrame::BuildMenusAndBars()
         QAction* a = menu->addAction(U(text));
         a->setData(id);
         a->setObjectName(QString("id%1").arg(id));
-        ConnectUserCommand(a, this, std::move(command));
+        ConnectUserCommand(a, this, [command = std::move(command)] { Guarded(command); });
         return a;
     };
     CReliefscopeViewLogic& logic = m_view->Logic();
@@ -334,7 +353,7 @@ void CMainFrame::UpdateRecentMenu()
         const std::string path = files[i];
         QAction* a = new QAction(QString("&%1 %2").arg(i + 1).arg(U(path)), m_fileMenu);
         a->setObjectName(QString("id%1").arg(57616 + static_cast<int>(i)));
-        ConnectUserCommand(a, this, [this, path] { OpenFile(path); });
+        ConnectUserCommand(a, this, [this, path] { Guarded([this, &path] { OpenFile(path); }); });
         m_fileMenu->insertAction(m_recentAnchor, a);
         m_recentActions.push_back(a);
     }

@@ -1,0 +1,374 @@
+// Every command of Wavora's command table (with no document, with the bay's project view
+// active, with a calculation view of the bay active) and of Tydchain's menus, run with its
+// allocations failing (tests/app/command_sweep.h). Questions are answered OK / Yes (the
+// calculate command goes past its start question, to a stand-in solver), file dialogs
+// with files of the test's folder, and every dialog is cancelled; a command that enters a
+// mouse mode only enters it.
+// The engine's headers go before Qt's, whose "slots" keyword they use as a name.
+#include "calcview/qt/tyd_scroll_view.h"
+#include "app/qt/install_views.h"
+#include "app/qt/main_window.h"
+#include "app/qt/qt_app_host.h"
+#include "app/wavora_app.h"
+#include "app_test_util.h"
+#include "batch/qt/tydchain_window.h"
+#include "batch/batch_test_util.h"
+#include "calc/cal_threads.h"
+#include "calcdoc/tyd_doc.h"
+#include "command_sweep.h"
+#include "core/calc_progress.h"
+#include "core/command_ids.h"
+#include "platform/command_table.h"
+#include "platform/window_messages.h"
+#include "project/tik_doc.h"
+#include "solver/tydsolv.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QSettings>
+#include <QTreeWidget>
+
+// The solver's entry, as the program's commands reach it, stands in for the solver: a run
+// that completes at once and leaves a result file, so that the sweep sees a calculate
+// command that went past its start question. (The library's own entry is not reached
+// from this program.)
+extern "C" int32_t TYDSOLV(CalcRequest* r) {
+    char path[4096];
+    std::snprintf(path, sizeof path, "%.*s%.*s.KKA", static_cast<int>(r->m_nFolderLen), r->m_pszFolder,
+                  static_cast<int>(r->m_nTitleLen), r->m_pszTitle);
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+        (void)::write(fd, "stand-in\r\n", 10);
+        ::close(fd);
+    }
+    return 0;
+}
+
+namespace wv {
+namespace {
+
+namespace fs = std::filesystem;
+using sweep::Listed;
+
+// Commands whose faults other branches mend; to be emptied as those land. (The mesh
+// files, the result file, the batch data and the imports are clean here: the imports'
+// dialogs are cancelled.)
+const Listed kKnownWavora = {
+    {ids::ID_NEW_PROJECT, "opening a project"},
+    {ids::ID_OPEN_PROJECT, "opening a project"},
+    {ids::ID_FILE_MRU_FILE1, "opening a project"},
+    {ids::ID_FILE_NEW, "opening a calculation"},
+    {ids::ID_FILE_OPEN, "opening a calculation (the one the tree opens)"},
+    {ids::ID_WAVE_CALC, "the calculate command"},
+};
+const Listed kKnownTydchain = {
+    {ID_BATCH_OPEN, "Tydchain's entries"},
+    {ID_BATCH_START, "Tydchain's Start"},
+};
+// Not swept.
+const Listed kSkipped = {
+    {ids::ID_FILE_MRU_FILE1 + 1, "the recent list's later entries: the first one's command, for another file"},
+    {ids::ID_FILE_MRU_FILE1 + 2, "the recent list's later entries"},
+    {ids::ID_FILE_MRU_FILE4, "the recent list's later entries"},
+};
+
+// File dialogs answered as a user of the test's folder would: files written go to out/,
+// files read come from in/.
+class SweepUi : public ScriptedUi {
+public:
+    explicit SweepUi(std::string start) : m_start(std::move(start)) {}
+    bool FileDialog(const FileDialogOptions& o, std::string& path) override {
+        sweep::Unarmed test;
+        path = Answer(o);
+        return !path.empty();
+    }
+    bool FolderDialog(const std::string&, const std::string&, std::string& folder) override {
+        sweep::Unarmed test;
+        folder = m_start + "/out";
+        return true;
+    }
+
+private:
+    std::string Answer(const FileDialogOptions& o) const {
+        if (o.mode == FileDialogOptions::Mode::Save) {
+            std::string name = o.initialName.empty() ? "saved" : FileNameOf(o.initialName);
+            if (!o.defaultExt.empty() && name.find('.') == std::string::npos) name += "." + o.defaultExt;
+            return m_start + "/out/" + name;
+        }
+        std::vector<fs::path> files;
+        for (const auto& e : fs::directory_iterator(m_start + "/in")) files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        for (const auto& [label, patterns] : o.filters) {
+            if (patterns == "*" || patterns == "*.*") continue;
+            for (const fs::path& f : files)
+                if (MatchesFilePattern(f.filename().string(), patterns)) return f.string();
+        }
+        return {};
+    }
+    std::string m_start;
+};
+
+bool SaidMemory(ScriptedUi& ui, std::string* first) {
+    bool memory = false;
+    const std::vector<MessageRecord> messages = ui.Messages();
+    for (const MessageRecord& m : messages) memory = memory || m.text.find("メモリ") != std::string::npos;
+    if (first && !messages.empty()) *first = messages.front().text;
+    ui.Clear();
+    return memory;
+}
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "command_sweep_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// No desktop program is started from the sweep.
+class SweepHost : public QtAppHost {
+public:
+    bool OpenWithShell(const std::string&) override { return true; }
+    int RunProgram(const std::string&, const std::vector<std::string>&, const std::string&, std::string*) override {
+        return -1;
+    }
+};
+
+void BringInputFiles(const std::string& start) {
+    const fs::path in = fs::path(start) / "in", src(WAVORA_SOURCE_DIR);
+    fs::create_directories(in);
+    fs::create_directories(fs::path(start) / "out");
+    fs::copy_file(src / "tests/data/project/dxf/r12_lines.dxf", in / "LINES.DXF");
+    fs::copy_file(src / "examples/smallbay/SMALLBAY.DAT", in / "SMALLBAY.DAT");
+    fs::copy_file(src / "examples/bay/BAY/BAY.TIK", in / "OTHER.TIK");
+    std::ofstream(in / "POINTS.CSV") << "1000.0,1200.0,-5.0\r\n1100.0,1250.0,-6.0\r\n";
+}
+
+// Wavora started in the test's folder with both views, in one of three contexts.
+class WavoraAllocSweep : public ::testing::TestWithParam<std::tuple<const char*, int, int>> {
+protected:
+    void SetUp() override {
+        here = apptest::Here();
+        bay = apptest::StartInScratch();
+        App();
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(here + "/config"));
+        // No tablet on this machine: the digitizer's port is one that does not exist.
+        apptest::WriteFile(here + "/config/KTR Applications/Wavora.ini", "[Digitizer]\nPort=" + here + "/no-tablet\n");
+        BringInputFiles(here);
+        sweep::DialogCanceller::Install();
+        SetCalcProgressFactory([] { return std::unique_ptr<CCalcProgressDlg>(new CTestCalcProgressDlg()); });
+        host = std::make_unique<SweepHost>();
+        app = std::make_unique<CWavoraApp>(*host);
+        host->SetApp(app.get());
+        ASSERT_TRUE(app->InitInstance());
+        w = host->Window();
+        InstallViews(*app, *host);
+        w->resize(1000, 700);
+        w->show();
+        const std::string context = std::get<0>(GetParam());
+        ASSERT_TRUE(app->OpenProject(bay + "/BAY.TIK"));
+        if (context == std::string("calculation")) {
+            ASSERT_NE(app->OpenDocumentFile(bay + "/BAY1.TYD"), nullptr);
+        } else if (context == std::string("nodocument")) {
+            app->ExecuteCommand(ids::ID_CLOSE_ALL);
+        }
+        Settle();
+        ui.Clear();
+    }
+    void TearDown() override {
+        CCalThreads::CancelAndJoinAll();
+        if (w) w->close();
+        app.reset();
+        host.reset();
+        SetCalcProgressFactory(nullptr);
+        ::unsetenv("XDG_RUNTIME_DIR");
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+
+    static void Settle() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            PostedMessages().DeliverPending();
+        }
+    }
+
+    std::string Fingerprint() {
+        std::string out = "quit\t" + std::to_string(host->QuitRequested()) + "\n";
+        const std::string copies = here + "/fp/";
+        fs::create_directories(copies);
+        for (CDocument* d : app->GetDocManager()->Documents()) {
+            const std::string path = d->GetPathName();
+            const bool modified = d->IsModified();
+            std::string bytes;
+            const bool tyd = dynamic_cast<CTydDoc*>(d) != nullptr;
+            const std::string copy = copies + (tyd ? "print.TYD" : "print.TIK");
+            if (d->OnSaveDocument(copy)) {
+                bytes = sweep::ReadBytes(copy);
+                if (tyd) bytes += sweep::ReadBytes(copies + "print.DPT");
+            } else {
+                bytes = "<not saved>";
+            }
+            d->SetPathName(path);
+            d->SetModifiedFlag(modified);
+            out += "doc " + path + "\t" + (modified ? "modified " : "saved ") + std::to_string(sweep::Hash(bytes)) + "\n";
+        }
+        // The settings, and the program's work files in the start folder: the plot file that
+        // every figure output writes first and keeps for a conversion elsewhere, the
+        // converters' job files, the depth calculation's timing log.
+        return out + tree.Fingerprint({"config", "pdata000.plt", "dxf_conv.tmp", "bfo_conv.tmp", "timecheck"});
+    }
+
+    sweep::Context MakeContext() {
+        sweep::Context c;
+        c.name = std::string("Wavora/") + std::get<0>(GetParam());
+        c.tree = &tree;
+        c.commands = [] {
+            std::vector<int> ids;
+            for (const CommandInfo& row : Commands().Rows()) ids.push_back(row.id);
+            return ids;
+        };
+        c.enabled = [this](int id) {
+            QAction* a = w->Action(id);
+            w->RefreshCommandStates();
+            return a->isEnabled();
+        };
+        c.text = [](int id) {
+            const CommandInfo* info = Commands().Find(id);
+            return info ? info->text.substr(0, info->text.find('\t')) : std::string();
+        };
+        c.give = [this](int id) { w->Action(id)->trigger(); };
+        c.run = [] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            PostedMessages().DeliverPending();
+            // A run the command started, to its end.
+            while (CCalThreads::IsAnyRunning()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                ::usleep(1000);
+            }
+        };
+        c.fingerprint = [this] {
+            Settle();
+            return Fingerprint();
+        };
+        c.messages = [this](std::string* first) { return SaidMemory(ui, first); };
+        return c;
+    }
+
+    std::string here, bay;
+    SweepUi ui{apptest::Here()};
+    ScopedUi scoped{&ui};
+    sweep::Tree tree{apptest::Here(), {"runtime", "fp"}};
+    std::unique_ptr<SweepHost> host;
+    std::unique_ptr<CWavoraApp> app;
+    MainWindow* w = nullptr;
+};
+
+TEST_P(WavoraAllocSweep, EveryEnabledCommand) {
+    sweep::Context c = MakeContext();
+    // The calculate command's unfailed run goes past its start question, to the solver.
+    c.checkDone = [](int id, const std::map<std::string, std::string>& done) {
+        if (id == ids::ID_WAVE_CALC) EXPECT_TRUE(done.count("file BAY/BAY1.KKA")) << "the calculate command ran no solver";
+    };
+    sweep::SweepContext(c, kKnownWavora, kSkipped, std::get<1>(GetParam()), std::get<2>(GetParam()));
+}
+
+// One test for each context and share of its commands, so that CTest runs them at once.
+INSTANTIATE_TEST_SUITE_P(Contexts, WavoraAllocSweep,
+                         ::testing::Values(std::make_tuple("nodocument", 0, 1), std::make_tuple("project", 0, 3),
+                                           std::make_tuple("project", 1, 3), std::make_tuple("project", 2, 3),
+                                           std::make_tuple("calculation", 0, 4), std::make_tuple("calculation", 1, 4),
+                                           std::make_tuple("calculation", 2, 4), std::make_tuple("calculation", 3, 4)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) + std::to_string(std::get<1>(info.param));
+                         });
+
+// Every command of the table is enabled in one of the contexts, unless it is skipped.
+TEST(WavoraCommandTable, EachIsEnabledInAContextOrSkipped) {
+    const std::string here = apptest::Here();
+    const std::string bay = apptest::StartInScratch();
+    App();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(here + "/config"));
+    ScriptedUi ui;
+    ScopedUi scoped(&ui);
+    std::set<int> enabled;
+    {
+        SweepHost host;
+        CWavoraApp app(host);
+        host.SetApp(&app);
+        ASSERT_TRUE(app.InitInstance());
+        InstallViews(app, host);
+        MainWindow* w = host.Window();
+        auto note = [&] {
+            PostedMessages().DeliverPending();
+            for (const CommandInfo& row : Commands().Rows()) {
+                QAction* a = w->Action(row.id);
+                w->RefreshCommandStates();
+                if (a->isEnabled()) enabled.insert(row.id);
+            }
+        };
+        ASSERT_TRUE(app.OpenProject(bay + "/BAY.TIK"));
+        note();
+        ASSERT_NE(app.OpenDocumentFile(bay + "/BAY1.TYD"), nullptr);
+        note();
+        app.ExecuteCommand(ids::ID_CLOSE_ALL);
+        note();
+        w->close();
+    }
+    for (const CommandInfo& row : Commands().Rows())
+        EXPECT_TRUE(enabled.count(row.id) || kSkipped.count(row.id)) << row.id << " " << row.text << " is never swept";
+}
+
+// Tydchain with two entries queued, the first selected, and a stand-in solver.
+TEST(TydchainAllocSweep, EveryCommand) {
+    const std::string here = batchtest::EnterOwnFolder();
+    const std::string folder = here.substr(0, here.size() - 1);
+    App();
+    sweep::DialogCanceller::Install();
+    fs::create_directories(here + "in");
+    for (const char* name : {"A", "B"}) {
+        const std::string folder = std::string(name) == "A" ? here : here + "in/";
+        batchtest::Write(folder + name + ".DEC", batchtest::DecText(std::string("入射波") + name, 36, 5, 3, 2));
+        batchtest::Write(folder + name + ".CAL", batchtest::CalHeader(36, 5, 3, 2));
+    }
+    SweepUi ui(folder);
+    ScopedUi scoped(&ui);
+    CTydchainWindow w([](CalcRequest*) { return 0; });
+    w.SetOpenDialog([here] { return QStringList{QString::fromStdString(here + "in/B.DEC")}; });
+    w.OpenFiles(std::vector<std::string>{here + "A.DEC"});
+    w.List()->topLevelItem(0)->setSelected(true);
+    w.show();
+    QCoreApplication::processEvents();
+    ui.Clear();
+
+    sweep::Tree tree(folder, {"fp"});
+    sweep::Context c;
+    c.name = "Tydchain";
+    c.tree = &tree;
+    c.commands = [&w] {
+        std::vector<int> ids;
+        for (QAction* a : w.findChildren<QAction*>())
+            if (a->data().toInt() > 0) ids.push_back(a->data().toInt());
+        return ids;
+    };
+    c.enabled = [&w](int id) { return w.Command(id)->isEnabled(); };
+    c.text = [&w](int id) { return w.Command(id)->text().toStdString(); };
+    c.give = [&w](int id) { w.Command(id)->trigger(); };
+    c.run = [&w] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        // Start's entries, each a step of the timer, until the batch is off.
+        for (int i = 0; i < 200 && w.IsTimerArmed(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    c.fingerprint = [&] {
+        std::string out = "batch\t" + std::to_string(w.Queue().IsBatchRunning()) + std::to_string(w.IsTimerArmed()) + "\n";
+        for (int i = 0; i < w.List()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = w.List()->topLevelItem(i);
+            out += "row " + std::to_string(i) + "\t" + (item->text(0) + "|" + item->text(1) + "|" + item->text(2)).toStdString() + "\n";
+        }
+        return out + tree.Fingerprint();
+    };
+    c.messages = [&ui](std::string* first) { return SaidMemory(ui, first); };
+    sweep::SweepContext(c, kKnownTydchain, {});
+}
+
+}  // namespace
+}  // namespace wv
