@@ -7,7 +7,6 @@
 #include "calc/calc_run_files.h"
 #include "calcdoc/tyd_doc.h"
 #include "core/calc_progress.h"
-#include "platform/atomic_file.h"
 #include "platform/command_table.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -17,7 +16,6 @@
 #include "project/tik_archive.h"
 #include "project/tik_doc.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,9 +26,6 @@ namespace wv {
 namespace {
 
 // The start folder is read into 513 characters by the solver: a longer one cannot be passed on.
-// A command that runs out of memory, and has no refusal of its own, ends with this.
-const ReadyMessage kNoMemoryForCommand(SystemErrorText(ENOMEM), apptext::kAppTitle);
-
 constexpr std::size_t kMaxStartFolder = 512;
 constexpr int kUpdaterQuit = 3;
 constexpr int kRecentCount = 4;
@@ -309,18 +304,12 @@ std::vector<CCmdTarget*> CWavoraApp::CommandChain() {
 
 void CWavoraApp::ExecuteCommand(int id) {
     // While a progress window pumps events, a command waits until it has closed.
-    try {
-        if (Busy()) {
-            PostedMessages().PostCall([this, id] { ExecuteCommand(id); });
-            return;
-        }
-        RouteCommand(CommandChain(), id, nullptr);
-    } catch (const std::bad_alloc&) {
-        RefuseForWantOfMemory();
+    if (Busy()) {
+        PostedMessages().PostCall([this, id] { ExecuteCommand(id); });
+        return;
     }
+    RouteCommand(CommandChain(), id, nullptr);
 }
-
-void CWavoraApp::RefuseForWantOfMemory() { kNoMemoryForCommand.Show(); }
 
 CCmdUI CWavoraApp::QueryCommand(int id) { return QueryCommandState(CommandChain(), id); }
 

@@ -100,9 +100,7 @@ public:
     // document commands, the active frame, the main frame, this application. Commands
     // and drops wait while a progress window pumps events.
     std::vector<CCmdTarget*> CommandChain();
-    // A command that runs out of memory ends with a message, never with the program.
     void ExecuteCommand(int id);
-    static void RefuseForWantOfMemory();
     CCmdUI QueryCommand(int id);
 
     CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }

@@ -129,11 +129,7 @@ QAction* MainWindow::Action(int id) {
         action->setCheckable(info->checkable);
     }
     ConnectUserCommand(action, this, [this, id] {
-        try {
-            if (!RunOwnCommand(id)) m_app.ExecuteCommand(id);
-        } catch (const std::bad_alloc&) {
-            CWavoraApp::RefuseForWantOfMemory();
-        }
+        if (!RunOwnCommand(id)) m_app.ExecuteCommand(id);
         RefreshCommandStates();
     });
     connect(action, &QAction::hovered, this, [this, action] {

@@ -1,7 +1,6 @@
 #include "batch/qt/tydchain_window.h"
 
 #include "batch/batch_messages.h"
-#include "platform/atomic_file.h"
 #include "platform/qt/command_gate.h"
 #include "platform/ui_service.h"
 
@@ -20,7 +19,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <cerrno>
 #include <new>
 #include <vector>
 
@@ -36,9 +34,6 @@ struct Column {
     const char* heading;
     int width;
 };
-// A command that runs out of memory ends with this, never with the program.
-const ReadyMessage kNoMemoryForCommand(SystemErrorText(ENOMEM), batchmsg::kDocTitle);
-
 constexpr Column kColumns[] = {{batchmsg::kColumnFile, 100}, {batchmsg::kColumnTitle, 350}, {batchmsg::kColumnState, 70}};
 
 }  // namespace
@@ -96,13 +91,7 @@ CTydchainWindow::~CTydchainWindow() { m_timer.stop(); }
 QAction* CTydchainWindow::AddCommand(QMenu* menu, int id, const char* text, void (CTydchainWindow::*slot)()) {
     QAction* action = menu->addAction(U(text));
     action->setData(id);
-    ConnectUserCommand(action, this, [this, slot] {
-        try {
-            (this->*slot)();
-        } catch (const std::bad_alloc&) {
-            kNoMemoryForCommand.Show();
-        }
-    });
+    ConnectUserCommand(action, this, [this, slot] { (this->*slot)(); });
     return action;
 }
 

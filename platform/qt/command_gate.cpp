@@ -1,5 +1,7 @@
 #include "platform/qt/command_gate.h"
 
+#include "platform/qt/guarded_application.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -32,11 +35,17 @@ void PostUserCommand(QObject* context, std::function<void()> command) {
     if (!context || ModalWindowOpen()) return;
     // Queued, not called: the menu that chose the command closes first, and a command
     // whose turn comes while a modal window or a popup opened meanwhile is open is
-    // dropped.
+    // dropped. Memory that runs out in the command ends it here, in the program's own
+    // frame: Qt's frames between here and the event loop were not made to be unwound.
     QMetaObject::invokeMethod(
         context,
         [command = std::move(command)] {
-            if (!ModalWindowOpen()) command();
+            if (ModalWindowOpen()) return;
+            try {
+                command();
+            } catch (const std::bad_alloc&) {
+                if (!ReportOutOfMemory()) throw;
+            }
         },
         Qt::QueuedConnection);
 }

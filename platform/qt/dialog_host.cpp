@@ -84,7 +84,11 @@ QRect DialogHost::DluToPixels(const QFont& font, const DluRect& r) {
     return QRect(mul(r.x, baseX, 4), mul(r.y, baseY, 8), mul(r.w, baseX, 4), mul(r.h, baseY, 8));
 }
 
-DialogHost::DialogHost(CDialogModel& model, QWidget* parent) : QDialog(parent), m_model(model) {
+// Made without its parent and given it once whole: a QWidget whose making runs out of
+// memory half way has already put itself among its parent's children, and the parent
+// then ends a widget that is gone.
+DialogHost::DialogHost(CDialogModel& model, QWidget* parent) : QDialog(nullptr), m_model(model) {
+    if (parent) setParent(parent, windowFlags());
     Build();
     Dispatch([this] { m_model.InitDialog(); });
 }

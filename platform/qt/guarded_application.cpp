@@ -17,14 +17,24 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     } catch (const std::bad_alloc&) {
     }
     // Each event is its own try, as each window's handler was: a failure inside a modal
-    // window's loop leaves that loop running, and the command that waits on it. What
-    // fails while the message shows (a window under it that cannot paint) is told by it.
-    if (!m_showing) {
-        m_showing = true;
-        m_noMemory.Show();
-        m_showing = false;
-    }
+    // window's loop leaves that loop running, and the command that waits on it.
+    ReportOutOfMemory();
     return false;
+}
+
+void GuardedApplication::ReportOutOfMemory() {
+    // What fails while the message shows (a window under it that cannot paint) is told by it.
+    if (m_showing) return;
+    m_showing = true;
+    m_noMemory.Show();
+    m_showing = false;
+}
+
+bool ReportOutOfMemory() {
+    auto* app = dynamic_cast<GuardedApplication*>(QCoreApplication::instance());
+    if (!app) return false;
+    app->ReportOutOfMemory();
+    return true;
 }
 
 }  // namespace wv

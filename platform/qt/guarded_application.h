@@ -29,10 +29,16 @@ public:
 
     // Made at start, so that it shows with no memory left.
     const ReadyMessage& NoMemoryMessage() const { return m_noMemory; }
+    // Shows it, once however often memory fails while it is on the screen.
+    void ReportOutOfMemory();
 
 private:
     const ReadyMessage m_noMemory;
     bool m_showing = false;  // the message is on the screen
 };
+
+// Says that memory ran out, in the guarded application object's message: false where
+// there is none (a tool, a headless test), and the caller lets the failure go on.
+bool ReportOutOfMemory();
 
 }  // namespace wv

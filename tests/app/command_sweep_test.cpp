@@ -9,6 +9,7 @@
 #include "app/qt/install_views.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_app_host.h"
+#include "app/app_texts.h"
 #include "app/wavora_app.h"
 #include "app_test_util.h"
 #include "batch/qt/tydchain_window.h"
@@ -19,6 +20,7 @@
 #include "core/calc_progress.h"
 #include "core/command_ids.h"
 #include "platform/command_table.h"
+#include "platform/qt/guarded_application.h"
 #include "platform/window_messages.h"
 #include "project/tik_doc.h"
 #include "solver/tydsolv.h"
@@ -50,20 +52,16 @@ namespace {
 namespace fs = std::filesystem;
 using sweep::Listed;
 
-// Commands whose faults other branches mend; to be emptied as those land. (The mesh
-// files, the result file, the batch data and the imports are clean here: the imports'
-// dialogs are cancelled.)
+// Commands whose faults are still to be mended: printed as known, not failed.
 const Listed kKnownWavora = {
-    {ids::ID_NEW_PROJECT, "opening a project"},
-    {ids::ID_OPEN_PROJECT, "opening a project"},
-    {ids::ID_FILE_MRU_FILE1, "opening a project"},
-    {ids::ID_FILE_NEW, "opening a calculation"},
-    {ids::ID_FILE_OPEN, "opening a calculation (the one the tree opens)"},
-    {ids::ID_WAVE_CALC, "the calculate command"},
+    {ids::ID_NEW_PROJECT, "a new project's file stays when its open is refused"},
+    {ids::ID_FILE_NEW, "a new calculation's file stays when its open is refused"},
+    {ids::ID_FILE_OPEN, "the tree's open lets memory's failure out"},
+    {ids::ID_WAVE_CALC, "the calculate command, memory failing for good past its question"},
 };
 const Listed kKnownTydchain = {
     {ID_BATCH_OPEN, "Tydchain's entries"},
-    {ID_BATCH_START, "Tydchain's Start"},
+    {ID_BATCH_START, "Tydchain's Start, memory failing for good"},
 };
 // Not swept.
 const Listed kSkipped = {
@@ -117,11 +115,13 @@ bool SaidMemory(ScriptedUi& ui, std::string* first) {
     return memory;
 }
 
+// The programs' own application object, whose guard a command that lets memory's
+// failure out meets as it would in the program.
 QApplication& App() {
     static int argc = 1;
     static char name[] = "command_sweep_test";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = new GuardedApplication(argc, argv, apptext::kAppTitle);
     return *app;
 }
 

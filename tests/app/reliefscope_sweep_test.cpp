@@ -2,6 +2,8 @@
 // set, run with its allocations failing (tests/app/command_sweep.h). Its own program: the
 // viewer's main frame shares its name with Wavora's.
 #include "command_sweep.h"
+#include "platform/qt/guarded_application.h"
+#include "viewer/messages.h"
 #include "viewer/qt/main_frame.h"
 
 #include <QAction>
@@ -33,7 +35,7 @@ TEST(ReliefscopeAllocSweep, EveryCommand) {
     static int argc = 1;
     static char name[] = "reliefscope_sweep_test";
     static char* argv[] = {name, nullptr};
-    static QApplication* qapp = new QApplication(argc, argv);
+    static QApplication* qapp = new GuardedApplication(argc, argv, viewer_text::kAppTitle);
     (void)qapp;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(here + "/config"));
     fs::create_directories(here + "/in");

@@ -1,9 +1,7 @@
 #include "viewer/qt/main_frame.h"
 
 #include "platform/qt/command_gate.h"
-#include "platform/atomic_file.h"
 #include "platform/qt/dialog_host.h"
-#include "platform/ui_service.h"
 #include "viewer/messages.h"
 
 #include <QAction>
@@ -19,9 +17,7 @@
 #include <QStyle>
 #include <QToolBar>
 
-#include <cerrno>
 #include <functional>
-#include <new>
 
 namespace wv {
 
@@ -42,19 +38,6 @@ enum {
     ID_VIEW_TOOLBAR = 59392,
     ID_VIEW_STATUS_BAR = 59393,
 };
-
-// A command that runs out of memory ends with this, never with the program.
-const ReadyMessage kNoMemoryForCommand(SystemErrorText(ENOMEM), viewer_text::kAppTitle);
-
-// Runs a user's command; without memory it ends with the message.
-void Guarded(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const std::bad_alloc&) {
-        kNoMemoryForCommand.Show();
-    }
-}
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 QString U(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -150,7 +133,7 @@ void CMainFrame::BuildMenusAndBars()
         QAction* a = menu->addAction(U(text));
         a->setData(id);
         a->setObjectName(QString("id%1").arg(id));
-        ConnectUserCommand(a, this, [command = std::move(command)] { Guarded(command); });
+        ConnectUserCommand(a, this, [command = std::move(command)] { command(); });
         return a;
     };
     CReliefscopeViewLogic& logic = m_view->Logic();
@@ -353,7 +336,7 @@ void CMainFrame::UpdateRecentMenu()
         const std::string path = files[i];
         QAction* a = new QAction(QString("&%1 %2").arg(i + 1).arg(U(path)), m_fileMenu);
         a->setObjectName(QString("id%1").arg(57616 + static_cast<int>(i)));
-        ConnectUserCommand(a, this, [this, path] { Guarded([this, &path] { OpenFile(path); }); });
+        ConnectUserCommand(a, this, [this, path] { OpenFile(path); });
         m_fileMenu->insertAction(m_recentAnchor, a);
         m_recentActions.push_back(a);
     }
