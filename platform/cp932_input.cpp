@@ -1,5 +1,7 @@
 #include "cp932_input.h"
 
+#include "text.h"
+
 #include <cerrno>
 #include <iconv.h>
 #include <new>
@@ -53,9 +55,8 @@ int Cp932CharBytes(std::string_view utf8Char) {
     if (utf8Char.size() == 1 && static_cast<unsigned char>(utf8Char[0]) < 0x80) return 1;
     thread_local iconv_t cd = reinterpret_cast<iconv_t>(-1);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
-        cd = ::iconv_open("CP932", "UTF-8");
         // No memory for the converter is no character CP932 cannot hold.
-        if (cd == reinterpret_cast<iconv_t>(-1) && errno == ENOMEM) throw std::bad_alloc();
+        cd = OpenConverter("CP932", "UTF-8");
         if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
     }
     return Cp932Bytes(cd, utf8Char);

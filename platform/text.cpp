@@ -17,10 +17,9 @@ namespace wv {
 namespace {
 
 std::string Convert(std::string_view in, const char* from, const char* to, const char* bad) {
-    iconv_t cd = ::iconv_open(to, from);
     // A converter the system lacks leaves the text as it is; one it has no memory for
     // is no memory, not a text to pass on unconverted.
-    if (cd == reinterpret_cast<iconv_t>(-1) && errno == ENOMEM) throw std::bad_alloc();
+    iconv_t cd = OpenConverter(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
     std::string out;
     out.reserve(in.size() * 3 / 2 + 4);
@@ -54,6 +53,19 @@ std::string Convert(std::string_view in, const char* from, const char* to, const
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+iconv_t OpenConverter(const char* to, const char* from) {
+    iconv_t cd = ::iconv_open(to, from);
+    // A module that failed to load for want of memory is not remembered: a converter the
+    // system lacks is refused again, one that memory kept out opens or says ENOMEM.
+    if (cd == reinterpret_cast<iconv_t>(-1) && errno != ENOMEM) cd = ::iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1) && errno == ENOMEM) throw std::bad_alloc();
+    return cd;
+}
+
+namespace {
 
 locale_t CLocale() {
     static locale_t loc = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));

@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <iconv.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,11 @@ namespace wv {
 
 // CP932 bytes to UTF-8. Bytes that are not valid CP932 become U+FFFD.
 std::string Cp932ToUtf8(std::string_view cp932);
+
+// The system's converter (iconv_open), or (iconv_t)-1 where the system lacks it. No
+// memory for it throws std::bad_alloc: the C library also says "not supported" when
+// memory runs out while it loads a converter's module, so that answer is asked twice.
+iconv_t OpenConverter(const char* to, const char* from);
 // UTF-8 to CP932 bytes. Characters that CP932 cannot hold become '?'.
 std::string Utf8ToCp932(std::string_view utf8);
 

@@ -11,12 +11,61 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// The kernel's want of memory on opening "CALC.DAT", which no allocation of ours can
+// cause: this test program's open() gives ENOMEM for that file while a test asks it to.
+namespace {
+std::atomic<bool> g_flagOpenWithoutMemory{false};
+
+bool FailsForMemory(const char* path) {
+    if (!g_flagOpenWithoutMemory.load() || !path) return false;
+    const std::size_t n = std::strlen(path);
+    return n >= 9 && std::strcmp(path + n - 9, "/CALC.DAT") == 0;
+}
+
+template <typename Open>
+int ForwardOpen(const char* name, Open*& real, const char* path, int flags, va_list args) {
+    if (FailsForMemory(path)) {
+        errno = ENOMEM;
+        return -1;
+    }
+    if (!real) real = reinterpret_cast<Open*>(::dlsym(RTLD_NEXT, name));
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? static_cast<mode_t>(va_arg(args, int)) : 0;
+    return real(path, flags, mode);
+}
+}  // namespace
+
+extern "C" int open(const char* path, int flags, ...) {
+    using Open = int(const char*, int, ...);
+    static Open* real = nullptr;
+    va_list args;
+    va_start(args, flags);
+    const int fd = ForwardOpen("open", real, path, flags, args);
+    va_end(args);
+    return fd;
+}
+
+extern "C" int open64(const char* path, int flags, ...) {
+    using Open = int(const char*, int, ...);
+    static Open* real = nullptr;
+    va_list args;
+    va_start(args, flags);
+    const int fd = ForwardOpen("open64", real, path, flags, args);
+    va_end(args);
+    return fd;
+}
 
 namespace wv {
 namespace {
@@ -255,6 +304,20 @@ TEST_F(CalcDatLock, AClaimLetGoWithNoMemoryLeftLeavesTheFlagIdle) {
     EXPECT_EQ(Text(flag), "0\r\nBAY\r\n");
     EXPECT_EQ(ReadBusyFlag(nullptr), BusyFlag::Idle);
     EXPECT_FALSE(FileLock::IsHeld(lock));
+}
+
+// A flag the system has no memory to open is no missing flag: the command refuses for
+// want of memory and the flag stays as it was.
+TEST_F(CalcDatLock, AFlagTheSystemHasNoMemoryToOpenIsNoMemory) {
+    const std::string flag = folder + "CALC.DAT";
+    ASSERT_TRUE(AtomicWriteFile(flag, std::string("0\r\n"), nullptr));
+    g_flagOpenWithoutMemory = true;
+    RunClaim claim;
+    EXPECT_THROW(claim.Take("BAY", nullptr, nullptr), std::bad_alloc);
+    EXPECT_THROW(ReadBusyFlag(nullptr), std::bad_alloc);
+    g_flagOpenWithoutMemory = false;
+    EXPECT_EQ(Text(flag), "0\r\n");
+    EXPECT_FALSE(FileLock::IsHeld(folder + "CALC.DAT.lock"));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "platform/files.h"
 #include "platform/large_memory.h"
+#include "support/alloc_faults.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <new>
 #include <vector>
 
 using namespace wv;
@@ -89,4 +92,31 @@ TEST(Files, LargeFilesAndArraysHoldExactlyTheirContents) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < held.size(); ++i) kept += held[i] == static_cast<double>(i) * 0.5 - 3.0;
     EXPECT_EQ(kept, held.size());
+}
+
+// A folder the C library has no memory to open is no empty folder: the listing says memory
+// ran out, and never comes back short.
+TEST(Files, AFolderListedWithoutMemoryIsNoMemory) {
+    std::filesystem::create_directory("listed");
+    for (const char* name : {"BAY1.TYD", "BAY2.TYD"}) ASSERT_TRUE(AtomicWriteFile(std::string("listed/") + name, std::string("x"), nullptr));
+    const auto sorted = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    const std::vector<std::string> whole = sorted(FolderNames("listed"));
+    ASSERT_EQ(whole, (std::vector<std::string>{"BAY1.TYD", "BAY2.TYD"}));
+    for (long n = 1;; ++n) {
+        std::vector<std::string> names;
+        bool threw = false;
+        allocfaults::Arm(n);
+        try {
+            names = FolderNames("listed");
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        const bool fired = allocfaults::Fired();
+        allocfaults::Disarm();
+        if (!fired) break;
+        EXPECT_TRUE(threw || sorted(names) == whole) << "allocation " << n << ": " << names.size() << " names";
+    }
 }

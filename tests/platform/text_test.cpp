@@ -1,3 +1,4 @@
+#include "platform/cp932_input.h"
 #include "platform/text.h"
 #include "support/alloc_faults.h"
 
@@ -7,6 +8,7 @@
 #include <clocale>
 #include <cmath>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -31,8 +33,8 @@ TEST(Cp932, BadBytesDoNotStopTheConversion) {
 // A converter the C library finds no memory to open is no memory: the text never goes on
 // unconverted.
 TEST(Cp932, AConverterWithoutMemoryIsNoMemory) {
+    // Run first in its process, the sweep fails the loading of the converter's module too.
     const std::string cp932 = "\x93\xFA\x96\x7B";
-    ASSERT_EQ(Cp932ToUtf8(cp932), "日本");  // the system's converter loaded once
     int refused = 0;
     for (long n = 1;; ++n) {
         std::string out;
@@ -50,6 +52,27 @@ TEST(Cp932, AConverterWithoutMemoryIsNoMemory) {
         EXPECT_TRUE(threw || out == "日本") << "allocation " << n << ": " << out;
     }
     EXPECT_GT(refused, 0);
+}
+
+// The edit fields' converter is made once in each thread: one the C library has no memory
+// to make is no character CP932 cannot hold.
+TEST(Cp932, AnEditFieldsConverterWithoutMemoryIsNoMemory) {
+    for (long n = 1;; ++n) {
+        int bytes = -1;
+        bool threw = false, fired = false;
+        std::thread([&] {
+            allocfaults::Arm(n);
+            try {
+                bytes = Cp932CharBytes("日");
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            fired = allocfaults::Fired();
+            allocfaults::Disarm();
+        }).join();
+        if (!fired) break;
+        EXPECT_TRUE(threw || bytes == 2) << "allocation " << n << ": " << bytes;
+    }
 }
 
 TEST(WinNumbers, AtofFollowsTheWindowsRuntime) {
