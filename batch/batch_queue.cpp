@@ -89,34 +89,38 @@ CBatchQueue::CBatchQueue(BatchRowSink& rows, Solver solver) : m_rows(rows), m_so
 
 int CBatchQueue::OnBatchOpen(const std::vector<std::string>& paths) {
     if (m_bSolverRunning) return 0;
-    int added = 0;
+    // Every file is read before anything is queued, and the rows go into the list before
+    // their entries into the queue, which then needs no memory: an Open that runs out of
+    // it queues none of its files.
+    std::vector<BatchEntry> entries;
+    std::vector<BatchRowText> rows;
     std::string refused;
     for (const std::string& given : paths) {
-        if (m_nEntryCount >= kMaxEntries) {
+        if (m_nEntryCount + static_cast<int>(entries.size()) >= kMaxEntries) {
             refused += "\n" + given;
             continue;
         }
-        const std::string path = AbsolutePath(given);
+        std::string path = AbsolutePath(given);
         DecContents dec;
         std::string err;
         if (!ReadDecFile(path, dec, &err)) {
             Message(err, batchmsg::kOpenDialogTitle, MbIcon::Warning);
             continue;
         }
-        BatchEntry& e = m_entries[static_cast<std::size_t>(m_nEntryCount)];
-        e.path = path;
-        e.state = 0;
+        rows.push_back(BatchRowText{FileTitleOf(path), Cp932ToUtf8(dec.title)});
+        BatchEntry e;
+        e.path = std::move(path);
         e.p1 = dec.p1;
         e.p2 = dec.p2;
         e.p3 = dec.p3;
         e.p4 = dec.p4;
         e.p5 = dec.p5;
-        m_rows.InsertRow(m_nEntryCount, FileTitleOf(path), Cp932ToUtf8(dec.title), batchmsg::kStateWaiting);
-        ++m_nEntryCount;
-        ++added;
+        entries.push_back(std::move(e));
     }
+    if (!rows.empty()) m_rows.InsertRows(m_nEntryCount, rows, batchmsg::kStateWaiting);
+    for (BatchEntry& e : entries) m_entries[static_cast<std::size_t>(m_nEntryCount++)] = std::move(e);
     if (!refused.empty()) Message(batchmsg::kQueueFull + refused, batchmsg::kOpenDialogTitle, MbIcon::Warning);
-    return added;
+    return static_cast<int>(entries.size());
 }
 
 void CBatchQueue::OnDelete(int row) {
@@ -125,8 +129,10 @@ void CBatchQueue::OnDelete(int row) {
         Message(batchmsg::kCannotDelete, batchmsg::kDeleteCaption);
         return;
     }
+    // The row goes first; the entries then move up without needing memory.
     m_rows.DeleteRow(row);
-    for (int i = row; i + 1 < kMaxEntries; ++i) m_entries[static_cast<std::size_t>(i)] = m_entries[static_cast<std::size_t>(i) + 1];
+    for (int i = row; i + 1 < kMaxEntries; ++i)
+        m_entries[static_cast<std::size_t>(i)] = std::move(m_entries[static_cast<std::size_t>(i) + 1]);
     m_entries[kMaxEntries - 1] = BatchEntry();
     --m_nEntryCount;
 }

@@ -34,13 +34,25 @@ struct BatchEntry {
     int p5 = 1;        // batch flag (not passed on)
 };
 
+// A row as Open adds it (UTF-8).
+struct BatchRowText {
+    std::string file;
+    std::string title;
+};
+
 // What the list shows. Texts are UTF-8.
 class BatchRowSink {
 public:
     virtual ~BatchRowSink() = default;
     virtual void InsertRow(int row, const std::string& file, const std::string& title,
                            const std::string& state) = 0;
+    // The rows of one Open, from `row` on. Memory that runs out throws std::bad_alloc with
+    // none of them in; a list that adds them one at a time cannot promise that.
+    virtual void InsertRows(int row, const std::vector<BatchRowText>& rows, const std::string& state) {
+        for (const BatchRowText& r : rows) InsertRow(row++, r.file, r.title, state);
+    }
     virtual void SetRowState(int row, const std::string& state) = 0;
+    // Memory that runs out throws std::bad_alloc with the row, or the rows, still there.
     virtual void DeleteRow(int row) = 0;
     virtual void DeleteAllRows() = 0;
     // The solver starts (true) or has returned (false): the commands that change the
@@ -51,7 +63,7 @@ public:
 // Hooks with a default body that the program's batch window (CTydchainWindow) overrides. A
 // new hook of this kind goes on this list: tests/app/view_hooks_test.cpp fails for a
 // listed hook that the real class does not override, and for a hook on no list.
-#define WV_BATCH_ROW_SINK_HOOKS(HOOK) HOOK(SolverRunning)
+#define WV_BATCH_ROW_SINK_HOOKS(HOOK) HOOK(InsertRows) HOOK(SolverRunning)
 
 // What the caller does after a step.
 enum class BatchStep {
@@ -75,13 +87,15 @@ public:
 
     // Open: queues each file in the order given. A file that cannot be read or is no
     // batch input is refused with a message naming it; the others go on. Files beyond
-    // the 100th are refused with one message. Returns the number of rows added.
+    // the 100th are refused with one message. Returns the number of rows added. Memory
+    // that runs out throws std::bad_alloc with nothing queued.
     int OnBatchOpen(const std::vector<std::string>& paths);
     // Delete of the row `row` (-1: none selected). Rows already reached by the batch
     // are refused with a message.
     void OnDelete(int row);
     // Delete all, after the busy flag and the user agree.
     void OnDeleteAll();
+    // Both throw std::bad_alloc when memory runs out, with the entries and rows kept.
     // Start: from the first entry, when "CALC.DAT" shows no running calculation. The
     // run of the first waiting entry is claimed here and stays claimed until that
     // entry's step, so another program that starts at the same moment is refused.

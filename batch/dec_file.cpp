@@ -4,6 +4,8 @@
 #include "platform/files.h"
 #include "platform/text.h"
 
+#include <cerrno>
+#include <new>
 #include <vector>
 
 namespace wv {
@@ -89,7 +91,12 @@ bool ReadDecFile(const std::string& path, DecContents& out, std::string* err) {
     if (size < 0) return refuse(batchmsg::kDecCannotOpen, "");
     if (size > kMaxDecBytes) return refuse(batchmsg::kDecMalformed, "ファイルが大きすぎます");
     std::string text;
-    if (!ReadWholeFile(path, text, nullptr)) return refuse(batchmsg::kDecCannotOpen, "");
+    if (!ReadWholeFile(path, text, nullptr)) {
+        // The C library's want of memory (no stream for the file) is no file that cannot be
+        // opened: the Open refuses for it.
+        if (errno == ENOMEM) throw std::bad_alloc();
+        return refuse(batchmsg::kDecCannotOpen, "");
+    }
     std::string why;
     if (!ParseDecText(text, out, &why)) return refuse(batchmsg::kDecMalformed, why);
     return true;

@@ -24,7 +24,7 @@ struct DecContents {
 bool ParseDecText(std::string_view text, DecContents& out, std::string* why);
 
 // Reads the file at `path` as given. False with a message (UTF-8, naming the file) when
-// it cannot be read or does not hold a batch input.
+// it cannot be read or does not hold a batch input; std::bad_alloc when memory runs out.
 bool ReadDecFile(const std::string& path, DecContents& out, std::string* err);
 
 }  // namespace wv

@@ -224,10 +224,11 @@ void RunClaim::Release() noexcept {
     } catch (...) {
         // No memory to replace the file: its first byte, the flag, turns to "0" in place.
         // One byte written is all or nothing, and "0" with the title after it reads idle
-        // to every program, the Windows ones too.
+        // to every program, the Windows ones too. Then the busy flag's line end ("1" CR LF)
+        // stays and the title goes, which leaves the idle flag's very bytes.
         const int fd = ::open(m_flagPath.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd >= 0) {
-            (void)::pwrite(fd, "0", 1, 0);
+            if (::pwrite(fd, "0", 1, 0) == 1 && ::pwrite(fd, "\r\n", 2, 1) == 2) (void)::ftruncate(fd, 3);
             ::close(fd);
         }
     }

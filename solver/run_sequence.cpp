@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <memory>
 #include <new>
@@ -210,7 +211,8 @@ int RunOwned(const CalcRequest* request) {
     {
         std::string text;
         if (!ReadWholeFile(calPath, text, nullptr)) {
-            ShowSolverError(msg::kNoCalFile);
+            // The C library's want of memory (no stream for the file) is no missing input.
+            ShowSolverError(errno == ENOMEM ? msg::kNoMemory : msg::kNoCalFile);
             return finish(1);
         }
         std::string detail;

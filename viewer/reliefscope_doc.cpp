@@ -7,7 +7,9 @@
 #include "viewer/messages.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <new>
 
 namespace wv {
 
@@ -42,6 +44,11 @@ bool CReliefscopeDoc::OnOpenDocument(const std::string& path)
     RecordTexts texts;
     std::string err;
     if (!ReadWholeFile(path, texts.m_bytes, &err)) {
+        // The C library's want of memory (no stream for the file) is no file that cannot
+        // be opened: the command refuses for it.
+        if (errno == ENOMEM) {
+            throw std::bad_alloc();
+        }
         Ui().MessageBox(path + "\n" + viewer_text::kCannotOpen + "\n(" + err + ")", MessageCaption(),
                         MbButtons::Ok, MbIcon::Error);
         return false;

@@ -52,6 +52,7 @@ private:
 
 class CReliefscopeDoc : public CDocument {
 public:
+    // std::bad_alloc when memory runs out, the open data as they were.
     bool OnOpenDocument(const std::string& path) override;
     // The viewer never writes its document back.
     void Serialize(CArchive&) override {}

@@ -69,6 +69,9 @@ CTydchainWindow::CTydchainWindow(CBatchQueue::Solver solver, QWidget* parent)
     QMenu* help = menuBar()->addMenu(U(batchmsg::kMenuHelp));
     AddCommand(help, ID_APP_ABOUT, batchmsg::kCmdAbout, &CTydchainWindow::OnAbout);
 
+    for (const char* state : {batchmsg::kStateWaiting, batchmsg::kStateRunning, batchmsg::kStateFinished, batchmsg::kStateAborted})
+        m_states.emplace_back(state, U(state));
+
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CTydchainWindow::OnBatchTimer);
 
@@ -140,16 +143,26 @@ void CTydchainWindow::OnBatchStart() {
 void CTydchainWindow::OnBatchTimer() { ArmAfterStep(m_queue.RunNextBatchEntry()); }
 
 void CTydchainWindow::ArmAfterStep(BatchStep step) {
-    try {
-        switch (step) {
-            case BatchStep::Next: m_timer.start(0); break;
-            case BatchStep::Retry: m_timer.start(CBatchQueue::kBusyRetryMs); break;
-            case BatchStep::Off: m_timer.stop(); break;
-            case BatchStep::Refused: break;  // the step that runs re-arms when it returns
+    for (;;) {
+        try {
+            switch (step) {
+                case BatchStep::Next: m_timer.start(0); break;
+                case BatchStep::Retry: m_timer.start(CBatchQueue::kBusyRetryMs); break;
+                case BatchStep::Off: m_timer.stop(); break;
+                case BatchStep::Refused: break;  // the step that runs re-arms when it returns
+            }
+            return;
+        } catch (const std::bad_alloc&) {
         }
-    } catch (const std::bad_alloc&) {
-        // A batch on with no step to come would hold its claim for good.
-        m_queue.StopForWantOfMemory();
+        // A batch on with no step to come would hold its claim for good. The next step,
+        // which the timer cannot bring, is taken here, the one before it having returned:
+        // it runs its entry or refuses it for want of memory, and the batch's last step
+        // ends the batch as it always does.
+        if (step != BatchStep::Next) {
+            m_queue.StopForWantOfMemory();
+            return;
+        }
+        step = m_queue.RunNextBatchEntry();
     }
 }
 
@@ -201,18 +214,70 @@ void CTydchainWindow::dropEvent(QDropEvent* event) {
     OpenFiles(paths);
 }
 
+QString CTydchainWindow::StateText(const std::string& state) const {
+    for (const auto& [utf8, text] : m_states)
+        if (state == utf8) return text;
+    return U(state);
+}
+
 void CTydchainWindow::InsertRow(int row, const std::string& file, const std::string& title, const std::string& state) {
-    auto* item = new QTreeWidgetItem(QStringList{U(file), U(title), U(state)});
-    m_list->insertTopLevelItem(row, item);
+    InsertRows(row, {BatchRowText{file, title}}, state);
+}
+
+void CTydchainWindow::InsertRows(int row, const std::vector<BatchRowText>& rows, const std::string& state) {
+    // Every item is made whole before the list takes any, and the list takes them in one
+    // insertion: memory that runs out leaves it as it was.
+    QList<QTreeWidgetItem*> items;
+    try {
+        const QString stateText = StateText(state);
+        for (const BatchRowText& r : rows) {
+            // Each text appended: a braced list's storage is not checked for failure.
+            QStringList texts;
+            texts.append(U(r.file));
+            texts.append(U(r.title));
+            texts.append(stateText);
+            items.append(nullptr);
+            items.back() = new QTreeWidgetItem(texts);
+        }
+    } catch (const std::bad_alloc&) {
+        qDeleteAll(items);
+        throw;
+    }
+    const int before = m_list->topLevelItemCount();
+    try {
+        m_list->insertTopLevelItems(row, items);
+    } catch (const std::bad_alloc&) {
+        // Items the list has taken are its own, whatever failed after. Those it has not
+        // are left, not deleted: Qt may already count them as the list's.
+        if (m_list->topLevelItemCount() == before + static_cast<int>(items.size())) return;
+        throw;
+    }
 }
 
 void CTydchainWindow::SetRowState(int row, const std::string& state) {
-    if (QTreeWidgetItem* item = m_list->topLevelItem(row)) item->setText(2, U(state));
+    if (QTreeWidgetItem* item = m_list->topLevelItem(row)) item->setText(2, StateText(state));
 }
 
-void CTydchainWindow::DeleteRow(int row) { delete m_list->takeTopLevelItem(row); }
+void CTydchainWindow::DeleteRow(int row) {
+    const int before = m_list->topLevelItemCount();
+    QTreeWidgetItem* item = nullptr;
+    try {
+        item = m_list->takeTopLevelItem(row);
+    } catch (const std::bad_alloc&) {
+        // Out of the list is deleted, whatever failed after; the item is left to itself.
+        if (m_list->topLevelItemCount() == before) throw;
+        return;
+    }
+    delete item;
+}
 
-void CTydchainWindow::DeleteAllRows() { m_list->clear(); }
+void CTydchainWindow::DeleteAllRows() {
+    try {
+        m_list->clear();
+    } catch (const std::bad_alloc&) {
+        if (m_list->topLevelItemCount() != 0) throw;
+    }
+}
 
 void CTydchainWindow::SolverRunning(bool running) {
     for (int id : {ID_BATCH_OPEN, ID_BATCH_DELETE, ID_BATCH_DELETE_ALL, ID_BATCH_START})

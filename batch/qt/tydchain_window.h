@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -63,6 +64,7 @@ protected:
 
     // BatchRowSink (protected, not private: the check of the program's hooks names them).
     void InsertRow(int row, const std::string& file, const std::string& title, const std::string& state) override;
+    void InsertRows(int row, const std::vector<BatchRowText>& rows, const std::string& state) override;
     void SetRowState(int row, const std::string& state) override;
     void DeleteRow(int row) override;
     void DeleteAllRows() override;
@@ -73,6 +75,8 @@ private:
     // The next step comes from the event loop once this one has returned, and only while
     // the batch is on.
     void ArmAfterStep(BatchStep step);
+    // The state column's text, made at start for the queue's states.
+    QString StateText(const std::string& state) const;
 
     CBatchQueue m_queue;
     QTreeWidget* m_list = nullptr;
@@ -80,6 +84,9 @@ private:
     std::string m_version;
     std::function<QStringList()> m_openDialog;
     bool m_refusingClose = false;
+    // The queue's states (UTF-8) and their texts, so that a row's state shows with no
+    // memory left, as the batch's last step marks its last entry finished.
+    std::vector<std::pair<std::string, QString>> m_states;
 };
 
 // The program: start-up as the Windows program did it (one instance, the start folder,

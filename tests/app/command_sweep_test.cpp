@@ -59,10 +59,7 @@ const Listed kKnownWavora = {
     {ids::ID_FILE_OPEN, "the tree's open lets memory's failure out"},
     {ids::ID_WAVE_CALC, "the calculate command, memory failing for good past its question"},
 };
-const Listed kKnownTydchain = {
-    {ID_BATCH_OPEN, "Tydchain's entries"},
-    {ID_BATCH_START, "Tydchain's Start, memory failing for good"},
-};
+const Listed kKnownTydchain = {};
 // Not swept.
 const Listed kSkipped = {
     {ids::ID_FILE_MRU_FILE1 + 1, "the recent list's later entries: the first one's command, for another file"},
@@ -318,7 +315,7 @@ TEST(WavoraCommandTable, EachIsEnabledInAContextOrSkipped) {
         EXPECT_TRUE(enabled.count(row.id) || kSkipped.count(row.id)) << row.id << " " << row.text << " is never swept";
 }
 
-// Tydchain with two entries queued, the first selected, and a stand-in solver.
+// Tydchain with one entry queued and selected (Open adds a second), and a stand-in solver.
 TEST(TydchainAllocSweep, EveryCommand) {
     const std::string here = batchtest::EnterOwnFolder();
     const std::string folder = here.substr(0, here.size() - 1);
@@ -330,10 +327,16 @@ TEST(TydchainAllocSweep, EveryCommand) {
         batchtest::Write(folder + name + ".DEC", batchtest::DecText(std::string("入射波") + name, 36, 5, 3, 2));
         batchtest::Write(folder + name + ".CAL", batchtest::CalHeader(36, 5, 3, 2));
     }
+    // The queued calculation's earlier results, which its run replaces and a refusal keeps.
+    batchtest::Write(here + "A.KKA", "earlier results\r\n");
     SweepUi ui(folder);
     ScopedUi scoped(&ui);
     CTydchainWindow w([](CalcRequest*) { return 0; });
-    w.SetOpenDialog([here] { return QStringList{QString::fromStdString(here + "in/B.DEC")}; });
+    // The file dialog's answer is the test's work, as in the other programs' dialogs.
+    w.SetOpenDialog([here] {
+        sweep::Unarmed test;
+        return QStringList{QString::fromStdString(here + "in/B.DEC")};
+    });
     w.OpenFiles(std::vector<std::string>{here + "A.DEC"});
     w.List()->topLevelItem(0)->setSelected(true);
     w.show();

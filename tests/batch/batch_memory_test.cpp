@@ -109,5 +109,52 @@ TEST(BatchMemory, MemoryThatRunsOutInStartOrAnEntryRunsTheBatchOrRefusesItWithIt
     EXPECT_GT(tally.once.completed, 0) << tally.Summary();
 }
 
+// Open (two files beside one queued) and Delete (the first of three rows) with their
+// allocations failing: the entries and their rows as they were, the failure going on to
+// the command's gate, which says so; or the whole command done.
+TEST(BatchMemory, MemoryThatRunsOutInOpenOrDeleteQueuesAndDeletesWholeOrNotAtAll) {
+    const std::string dir = batchtest::EnterOwnFolder();
+    ScriptedUi ui;
+    ScopedUi scoped(&ui);
+    // Names of unlike lengths: an entry moved up takes a path longer than the one it replaces.
+    for (const char* name : {"BAY1", "BAY2-NORTH-PIER", "BAY3"})
+        batchtest::Write(dir + name + ".DEC", batchtest::DecText("t", 45, 7, 40, 60));
+    auto listed = [](const CBatchQueue& q, const batchtest::RecordingRows& shown) {
+        std::string s;
+        for (int i = 0; i < q.GetEntryCount(); ++i) s += FileTitleOf(q.GetEntry(i).path) + " ";
+        s += "|";
+        for (const batchtest::Row& r : shown.rows) s += " " + r.file;
+        return s;
+    };
+    auto sweep = [&](const std::vector<std::string>& queued, const std::function<void(CBatchQueue&)>& command,
+                     const std::string& done) {
+        return roadtest::SweepFailingAllocations([&](long n) {
+            batchtest::RecordingRows shown;
+            CBatchQueue queue(shown, &StandIn);
+            queue.OnBatchOpen(queued);
+            const std::string before = listed(queue, shown);
+            bool refused = false;
+            try {
+                roadtest::FailingAllocation failing(n);
+                command(queue);
+            } catch (const std::bad_alloc&) {
+                refused = true;
+            }
+            const std::string after = listed(queue, shown);
+            if (!ui.Messages().empty()) return roadtest::Outcome::Wrong;
+            if (refused) return after == before ? roadtest::Outcome::Refused : roadtest::Outcome::Wrong;
+            return after == done ? roadtest::Outcome::Completed : roadtest::Outcome::Wrong;
+        });
+    };
+    const roadtest::SweepTally open = sweep(
+        {dir + "BAY1.DEC"}, [&](CBatchQueue& q) { q.OnBatchOpen({dir + "BAY2-NORTH-PIER.DEC", dir + "BAY3.DEC"}); },
+        "BAY1 BAY2-NORTH-PIER BAY3 | BAY1 BAY2-NORTH-PIER BAY3");
+    EXPECT_TRUE(open.Faultless()) << open.Summary();
+    const roadtest::SweepTally remove = sweep(
+        {dir + "BAY1.DEC", dir + "BAY2-NORTH-PIER.DEC", dir + "BAY3.DEC"}, [](CBatchQueue& q) { q.OnDelete(0); },
+        "BAY2-NORTH-PIER BAY3 | BAY2-NORTH-PIER BAY3");
+    EXPECT_TRUE(remove.Faultless()) << remove.Summary();
+}
+
 }  // namespace
 }  // namespace wv

@@ -23,6 +23,15 @@ public:
         ++calls;
         rows.insert(rows.begin() + row, Row{file, title, state});
     }
+    // Whole or not at all, as the program's list takes them.
+    void InsertRows(int row, const std::vector<BatchRowText>& added, const std::string& state) override {
+        std::vector<Row> next = rows;
+        std::vector<Row> in;
+        for (const BatchRowText& r : added) in.push_back(Row{r.file, r.title, state});
+        next.insert(next.begin() + row, in.begin(), in.end());
+        calls += static_cast<int>(added.size());
+        rows.swap(next);
+    }
     void SetRowState(int row, const std::string& state) override {
         ++calls;
         ASSERT_LT(static_cast<std::size_t>(row), rows.size());

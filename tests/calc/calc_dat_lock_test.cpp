@@ -285,7 +285,8 @@ TEST_F(CalcDatLock, AFlagThatIsNoFileIsMissingAndNeverWaits) {
 }
 
 // A claim given up when no memory is left (a command's refusal for want of it) cannot
-// replace the flag file: its flag still goes idle, in place, and the lock is let go.
+// replace the flag file: its flag still goes idle, in place, to the very bytes of an idle
+// flag (what the command found there before), and the lock is let go.
 TEST_F(CalcDatLock, AClaimLetGoWithNoMemoryLeftLeavesTheFlagIdle) {
     const std::string flag = folder + "CALC.DAT";
     const std::string lock = folder + "CALC.DAT.lock";
@@ -301,7 +302,7 @@ TEST_F(CalcDatLock, AClaimLetGoWithNoMemoryLeftLeavesTheFlagIdle) {
             std::_Exit(fired ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(Text(flag), "0\r\nBAY\r\n");
+    EXPECT_EQ(Text(flag), "0\r\n");
     EXPECT_EQ(ReadBusyFlag(nullptr), BusyFlag::Idle);
     EXPECT_FALSE(FileLock::IsHeld(lock));
 }

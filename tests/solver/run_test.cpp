@@ -9,6 +9,7 @@
 #include "solver/solver_hooks.h"
 #include "solver/solver_messages.h"
 #include "solver_test_util.h"
+#include "support/alloc_faults.h"
 #include "support/lock_holder.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace wv::solvtest {
@@ -191,6 +193,48 @@ TEST_F(SolverRun, FailuresSayWhyAndLeaveNoResults) {
         EXPECT_EQ(Calc(), "0\r\n");
         EXPECT_EQ(FileText(folder + c.title + ".KKA"), c.kka);
     }
+}
+
+// The C library with no memory for the .CAL's stream: the run is refused for want of
+// memory, never with the input said to be missing. Each allocation before the march
+// fails in turn, in a child process of its own.
+TEST_F(SolverRun, NoMemoryToOpenTheInputIsNoMissingInput) {
+    ASSERT_TRUE(AtomicWriteFile(folder + "MEM.CAL", tools::MakeCalText(SmallSpec(), SmallDepth), nullptr));
+    solv::SetThreadCountOverride(1);
+    // The allocations before the march: counted in a run of its own.
+    long before = 0;
+    solv::SetProgressObserver([&before](int) {
+        if (before == 0) before = allocfaults::Disarm();
+    });
+    allocfaults::Arm(0);
+    ASSERT_EQ(RunSolver(folder, "MEM", folder, SmallSpec()), 0);
+    allocfaults::Disarm();
+    solv::SetProgressObserver(nullptr);
+    ASSERT_GT(before, 0);
+    int refused = 0;
+    for (long n = 1; n <= before; ++n) {
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::alarm(20);
+            allocfaults::Arm(n);
+            const int result = RunSolver(folder, "MEM", folder, SmallSpec());
+            allocfaults::Disarm();
+            int code = 0;
+            for (const MessageRecord& m : ui.Messages()) {
+                if (m.text == msg::kNoCalFile) code |= 1;
+                if (m.text == msg::kNoMemory && result == 1) code |= 2;
+            }
+            std::_Exit(code);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "allocation " << n;
+        EXPECT_FALSE(WEXITSTATUS(status) & 1) << "allocation " << n << ": the input was said to be missing";
+        if (WEXITSTATUS(status) & 2) ++refused;
+    }
+    EXPECT_GT(refused, 0);
 }
 
 // Every way a .CAL can be wrong: refused with a message that says what is wrong, before

@@ -2,6 +2,9 @@
 
 #include "viewer/reliefscope_doc.h"
 #include "viewer_test_support.h"
+#include "support/alloc_faults.h"
+
+#include <new>
 
 namespace wv {
 namespace {
@@ -98,6 +101,43 @@ TEST(ReliefscopeDoc, AFileRefusedLeavesThePreviousDataAndSaysWhy)
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_NE(ui.Messages()[0].text.find("no/such/file"), std::string::npos);
     EXPECT_EQ(doc.Count(), 2);
+}
+
+// Memory that runs out at any allocation of an open (the C library's for the file's
+// stream too) is no file that cannot be opened: the open goes on to the command's
+// refusal for want of memory, the open data as it was, or it opens the file.
+TEST(ReliefscopeDoc, MemoryThatRunsOutInAnOpenIsNoFileThatCannotBeOpened)
+{
+    ScriptedUi ui;
+    ScopedUi scope(&ui);
+    CReliefscopeDoc doc;
+    ASSERT_TRUE(OpenText(doc, Join({Rec('N', "00001", 35.0, 139.0, 1), Rec('N', "00002", 35.5, 139.5, 1)}), "good"));
+    test::WriteFile("next", Join({Rec('N', "00001", 34.0, 138.0, 1), Rec('N', "00002", 34.5, 138.5, 1), Rec('N', "00003", 34.6, 138.6, 1)}));
+    int refused = 0;
+    for (long n = 1;; ++n) {
+        ui.Clear();
+        bool opened = false, noMemory = false;
+        allocfaults::Arm(n);
+        try {
+            opened = doc.OnOpenDocument("next");
+        } catch (const std::bad_alloc&) {
+            noMemory = true;
+        }
+        const bool fired = allocfaults::Fired();
+        allocfaults::Disarm();
+        if (!fired) break;
+        EXPECT_TRUE(ui.Messages().empty()) << "allocation " << n << ": " << ui.Messages()[0].text;
+        if (noMemory) {
+            ++refused;
+            EXPECT_EQ(doc.Count(), 2) << "allocation " << n;
+            EXPECT_EQ(doc.GetPathName(), "good") << "allocation " << n;
+        } else {
+            EXPECT_TRUE(opened) << "allocation " << n;
+            EXPECT_EQ(doc.Count(), 3) << "allocation " << n;
+            ASSERT_TRUE(OpenText(doc, Join({Rec('N', "00001", 35.0, 139.0, 1), Rec('N', "00002", 35.5, 139.5, 1)}), "good"));
+        }
+    }
+    EXPECT_GT(refused, 0);
 }
 
 TEST(ReliefscopeDoc, ReopeningKeepsTheAreaAndTheLowTideSwitch)
