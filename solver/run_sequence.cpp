@@ -250,7 +250,8 @@ int RunOwned(const CalcRequest* request) {
     }
     ResultFile result;
     if (!result.Open(kkaPath)) {
-        ShowSolverError(msg::kKkaCreateFailed);
+        // No memory for the file's stream is no file that cannot be made.
+        ShowSolverError(errno == ENOMEM ? msg::kNoMemory : msg::kKkaCreateFailed);
         return finish(1);
     }
 

@@ -14,6 +14,7 @@
 
 #include <clocale>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,12 @@ int TydchainMain(int argc, char** argv, CBatchQueue::Solver solver,
     // folder the user named it in. Qt has taken its own options out of argv.
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) files.push_back(AbsoluteFromCaller(argv[i]));
-    if (!files.empty()) window.OpenFiles(files);
+    try {
+        if (!files.empty()) window.OpenFiles(files);
+    } catch (const std::bad_alloc&) {
+        // As the open command: memory is said, and the window opens with nothing queued.
+        ReportOutOfMemory();
+    }
     KeepOnScreen(&window);
     window.show();
 

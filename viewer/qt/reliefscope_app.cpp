@@ -13,6 +13,7 @@
 #include <QApplication>
 
 #include <clocale>
+#include <new>
 
 namespace wv {
 
@@ -40,7 +41,16 @@ int ReliefscopeMain(int argc, char** argv, const std::function<void(CMainFrame&)
         ui.SetOwnerWindow(&frame);
         // The file named on the command line, from the folder the user named it in. Qt has
         // taken its own options out of argv; the name's bytes are kept as given.
-        if (argc <= 1 || frame.OpenFile(AbsoluteFromCaller(argv[1]))) {
+        bool opened = true;
+        if (argc > 1) {
+            try {
+                opened = frame.OpenFile(AbsoluteFromCaller(argv[1]));
+            } catch (const std::bad_alloc&) {
+                // As the open command: memory is said, and the window opens without the file.
+                ReportOutOfMemory();
+            }
+        }
+        if (opened) {
             KeepOnScreen(&frame);
             frame.show();
             frame.SetVersion(LoadVersionText(StartFolder()));
