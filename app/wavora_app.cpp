@@ -101,6 +101,8 @@ CWavoraApp::~CWavoraApp() {
     m_docManager.reset();
     m_host.DestroyMainWindow();
     m_pMainFrame.reset();
+    // The queue's hold asks this object and its host: gone with them, nothing waits on it.
+    PostedMessages().SetHold(nullptr);
 }
 
 bool CWavoraApp::InitInstance() {

@@ -9,6 +9,7 @@
 #include "core/calc_progress.h"
 #include "core/qt/calc_progress_qt.h"
 #include "platform/qt/qt_ui.h"
+#include "support/put_back.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -162,6 +163,7 @@ TEST_F(Placement, ProgressWindowsOpenCentredOnTheMainWindow) {
     ScriptedUi ui;
     ScopedUi scoped(&ui);
     InstallQtCalcProgressFactory();
+    testsupport::PutBack headless([] { SetCalcProgressFactory(nullptr); });
     w->activateWindow();
     QTest::qWait(20);
     const QWidgetList before = QApplication::topLevelWidgets();

@@ -17,6 +17,7 @@
 #include "platform/qt/scroll_view_widget.h"
 #include "platform/ui_service.h"
 #include "platform/window_messages.h"
+#include "support/installed_views.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,6 +94,7 @@ protected:
         if (w) w->close();
         app.reset();
         host.reset();
+        testsupport::ForgetInstalledViews();
         ::unsetenv("XDG_RUNTIME_DIR");
         ::unsetenv("XDG_CONFIG_HOME");
     }

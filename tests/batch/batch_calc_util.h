@@ -78,8 +78,8 @@ inline void MakeBayCalc(CTydDoc& doc, const std::string& name, const std::string
     doc.m_zmn.m_strRemark = Utf8ToCp932(remarkUtf8);
     CTydViewData view(doc);
     SetCalcProgressFactory([] { return std::unique_ptr<CCalcProgressDlg>(new CTestCalcProgressDlg()); });
+    testsupport::PutBack headless([] { SetCalcProgressFactory(nullptr); });
     ASSERT_EQ(doc.OnCalcDepth(view, FrameOf(doc)), 0);
-    SetCalcProgressFactory(nullptr);
 }
 
 inline void PrepareBay(const std::string& name, const std::string& remarkUtf8) {

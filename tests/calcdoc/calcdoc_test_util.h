@@ -16,6 +16,7 @@
 #include "platform/ui_service.h"
 #include "project/tik_doc.h"
 #include "support/alloc_sweep.h"
+#include "support/put_back.h"
 
 #include <gtest/gtest.h>
 
@@ -123,8 +124,8 @@ inline void SetMesh(CTydDocData& doc, int rows, int cols, const std::vector<doub
 // Triangulates the view's mesh behind a progress window nobody sees.
 inline void Triangulate(CTydViewData& view) {
     SetCalcProgressFactory([] { return std::unique_ptr<CCalcProgressDlg>(new CTestCalcProgressDlg()); });
+    testsupport::PutBack headless([] { SetCalcProgressFactory(nullptr); });
     ASSERT_EQ(BuildMeshTriangles(view, 1), 0);
-    SetCalcProgressFactory(nullptr);
 }
 
 // The mesh of the hand-written solver inputs: 3 columns, 2 rows, the upper middle node

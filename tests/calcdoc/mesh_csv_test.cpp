@@ -28,7 +28,10 @@ protected:
         doc.m_info.m_dTide = 1.5;
         SetProgress(-1);
     }
-    void TearDown() override { SetCalcProgressFactory(nullptr); }
+    void TearDown() override {
+        SetCalcProgressFactory(nullptr);
+        faults::Clear();
+    }
 
     // Every progress window presses Cancel at its n-th pump (-1 never).
     static void SetProgress(int cancelAtPump) {

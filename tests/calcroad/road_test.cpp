@@ -198,6 +198,7 @@ TEST_F(RoadTest, OneRunAtATime) {
         std::unique_lock<std::mutex> lock(m);
         cv.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
     });
+    testsupport::PutBack noObserver([] { solv::SetProgressObserver(nullptr); });
     {
         CWaveCalcSlot slot;
         ASSERT_EQ(OnWaveCalc(doc, view, frame, slot), 0);

@@ -41,6 +41,7 @@ protected:
     }
     void TearDown() override {
         SetCalcProgressFactory(nullptr);
+        CTydView::SetDialogRunner(nullptr);
         CCalThreads::CancelAndJoinAll();
         ResetTikData();
     }

@@ -40,7 +40,10 @@ protected:
         roadtest::OpenNew(doc, "VIEW.TYD");
         g_pAreaPolygon.reset();
     }
-    void TearDown() override { g_pAreaPolygon.reset(); }
+    void TearDown() override {
+        g_pAreaPolygon.reset();
+        CTydView::SetDialogRunner(nullptr);
+    }
     ScriptedUi ui;
     ScopedUi scoped{&ui};
     CTydDoc doc;

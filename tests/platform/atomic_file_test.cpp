@@ -364,8 +364,10 @@ TEST_F(AtomicFileTest, MemoryThatRunsOutNeverLeavesAHalfSetBesideANewSet) {
             cut.Member(1).Write(std::string("new tyd"));
             ASSERT_FALSE(cut.Commit(nullptr));
         }
-        // The real calls: the test's table of faults needs memory of its own.
-        UseFileCalls(nullptr);
+        // A fault that waits for another file keeps the test's table between the file layer
+        // and the system: it takes none of the memory that runs out.
+        faults::Clear();
+        faults::FailAt(faults::Op::Rename, 1, EIO, "no such file");
         bool saved = false;
         allocfaults::Arm(n);
         try {
@@ -384,6 +386,15 @@ TEST_F(AtomicFileTest, MemoryThatRunsOutNeverLeavesAHalfSetBesideANewSet) {
         if (!fired) break;
     }
     EXPECT_GT(refused, 0);
+}
+
+// A test's faults go with it: once cleared, the file layer calls the system again, and the
+// tests after it in the same process (allocation sweeps among them) run as they would alone.
+TEST_F(AtomicFileTest, ClearedFaultsLeaveTheRealFileCalls) {
+    faults::FailAt(faults::Op::Write, 1, ENOSPC, ".TYD");
+    EXPECT_NE(&ActiveFileCalls(), &SystemFileCalls());
+    faults::Clear();
+    EXPECT_EQ(&ActiveFileCalls(), &SystemFileCalls());
 }
 
 TEST_F(AtomicFileTest, AFaultPicksItsFileByName) {

@@ -5,6 +5,7 @@
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/scroll_view.h"
 #include "platform/qt/scroll_view_widget.h"
+#include "support/put_back.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -120,6 +121,7 @@ TEST(ScrollView, WidgetPaintsTheImageAndFollowsTheScrollBars) {
 TEST(GuiCalls, AWaitOfTheGuiThreadLetsTheWorkersCallsThrough) {
     App();
     InstallGuiWaitPump();
+    testsupport::PutBack noPump([] { SetGuiWaitPump(nullptr); });
     std::atomic<bool> done{false};
     int answer = 0;
     std::thread worker([&] {
@@ -131,7 +133,6 @@ TEST(GuiCalls, AWaitOfTheGuiThreadLetsTheWorkersCallsThrough) {
     WaitPumping([&] { return done.load(); });
     worker.join();
     EXPECT_EQ(answer, 42);
-    SetGuiWaitPump(nullptr);
 
     EXPECT_EQ(CaseBlindPattern(QStringLiteral("*.TIK")), QStringLiteral("*.[Tt][Ii][Kk]"));
     EXPECT_EQ(CaseBlindPattern(QStringLiteral("BAY?.tyd")), QStringLiteral("[Bb][Aa][Yy]?.[Tt][Yy][Dd]"));

@@ -85,6 +85,8 @@ protected:
     void TearDown() override {
         widget.reset();
         SetUi(nullptr);
+        CTikView::SetPopupsShown(true);
+        SetDigitizerProfile(nullptr);
     }
     QPoint ClientOf(double x, double y) {
         int vx, vy;

@@ -5,6 +5,7 @@
 #include "solver/segment_solver.h"
 #include "solver/solver_constants.h"
 #include "solver/worker_pool.h"
+#include "support/put_back.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,7 @@ TEST(SolverSegmentTeams, KernelsOfEveryProcessorAgree) {
         unsigned seed;
         double alpha;
     };
+    testsupport::PutBack ownKernels([] { SetBaselineKernelsOverride(false); });
     for (const Case c : {Case{45, 70, 11, kSolverAlpha}, Case{13, 5, 12, kSolverAlpha}, Case{30, 41, 13, 0.0},
                          Case{7, 90, 14, 0.0}}) {
         SCOPED_TRACE(::testing::Message() << "nd " << c.nd << " rows " << c.rows << " alpha " << c.alpha);

@@ -1,18 +1,11 @@
 #include "support/alloc_faults.h"
+#include "support/sanitizers.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define WAVORA_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define WAVORA_ASAN 1
-#endif
-#endif
 
 namespace wv::allocfaults {
 

@@ -4,12 +4,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
-#include <unordered_map>
 #include <vector>
 
 namespace wv::faults {
@@ -29,11 +30,19 @@ struct Kill {
     int remaining;
 };
 
+// The name of a descriptor made by CreateExclusive, OpenLock or CreateLock, for the faults
+// that pick their file by name. Kept in place, not allocated: the calls run under memory
+// that a test makes run out, and must take none of it themselves.
+struct Name {
+    int fd = -1;
+    char path[PATH_MAX];
+};
+
 struct State {
     std::mutex mutex;
     std::vector<Fault> faults;
     std::vector<Kill> kills;
-    std::unordered_map<int, std::string> names;  // descriptors made by CreateExclusive and OpenLock
+    Name names[64];  // a descriptor beyond these, or a longer name, is known by no name
 };
 
 State& S() {
@@ -111,15 +120,14 @@ void LoadEnvironment(State& s) {
     Rearm(s);
 }
 
-// 0 to go on, else the errno the call fails with.
-int Due(Op op, const std::string& a, const std::string& b = std::string()) {
-    if (!g_armed) return 0;
-    State& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
+// 0 to go on, else the errno the call fails with. Called with the lock held; builds
+// nothing, so that a fault waiting under memory that runs out changes nothing else.
+int DueLocked(State& s, Op op, const char* a, const char* b) {
     for (std::size_t i = 0; i < s.faults.size(); ++i) {
         Fault& f = s.faults[i];
         if (f.op != op) continue;
-        if (!f.part.empty() && a.find(f.part) == std::string::npos && b.find(f.part) == std::string::npos)
+        if (!f.part.empty() && std::strstr(a, f.part.c_str()) == nullptr &&
+            std::strstr(b, f.part.c_str()) == nullptr)
             continue;
         if (f.every) return f.err;
         if (f.remaining-- > 0) continue;
@@ -131,12 +139,41 @@ int Due(Op op, const std::string& a, const std::string& b = std::string()) {
     return 0;
 }
 
-std::string NameOf(int fd) {
-    if (!g_armed) return std::string();
+int Due(Op op, const char* a, const char* b = "") {
+    if (!g_armed) return 0;
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
-    const auto it = s.names.find(fd);
-    return it == s.names.end() ? std::string() : it->second;
+    return DueLocked(s, op, a, b);
+}
+
+// The same for a call on a descriptor, picked by the name it was made with.
+int DueOn(Op op, int fd) {
+    if (!g_armed) return 0;
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const char* name = "";
+    for (const Name& n : s.names)
+        if (n.fd == fd) name = n.path;
+    return DueLocked(s, op, name, "");
+}
+
+void Remember(int fd, const char* path) {
+    if (fd < 0) return;
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    Name* free = nullptr;
+    for (Name& n : s.names) {
+        if (n.fd == fd) n.fd = -1;  // closed without our hearing of it
+        if (n.fd < 0 && !free) free = &n;
+    }
+    const std::size_t length = std::strlen(path);
+    if (!free || length >= sizeof free->path) return;
+    std::memcpy(free->path, path, length + 1);
+    free->fd = fd;
+}
+
+void ForgetAll(State& s) {
+    for (Name& n : s.names) n.fd = -1;
 }
 
 // The calls of the file layer while a test's faults are in place.
@@ -146,16 +183,12 @@ int CreateExclusive(const char* path, mode_t mode) {
         return -1;
     }
     const int fd = SystemFileCalls().createExclusive(path, mode);
-    if (fd >= 0) {
-        State& s = S();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.names[fd] = path;
-    }
+    Remember(fd, path);
     return fd;
 }
 
 ssize_t Write(int fd, const void* data, std::size_t size) {
-    if (const int err = Due(Op::Write, NameOf(fd))) {
+    if (const int err = DueOn(Op::Write, fd)) {
         errno = err;
         return -1;
     }
@@ -163,7 +196,7 @@ ssize_t Write(int fd, const void* data, std::size_t size) {
 }
 
 int Fsync(int fd) {
-    if (const int err = Due(Op::Fsync, NameOf(fd))) {
+    if (const int err = DueOn(Op::Fsync, fd)) {
         errno = err;
         return -1;
     }
@@ -197,7 +230,8 @@ int SyncFolder(const char* folder) {
 void Closing(int fd) {
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.names.erase(fd);
+    for (Name& n : s.names)
+        if (n.fd == fd) n.fd = -1;
 }
 
 void Moment(const char* name) {
@@ -226,11 +260,7 @@ int LockOpen(const char* path, bool writing, Call call) {
         return -1;
     }
     const int fd = call();
-    if (fd >= 0) {
-        State& s = S();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.names[fd] = path;
-    }
+    Remember(fd, path);
     return fd;
 }
 
@@ -244,7 +274,7 @@ int CreateLock(const char* path, mode_t mode) {
 }
 
 int Flock(int fd, int how) {
-    if (const int err = Due(Op::Flock, NameOf(fd))) {
+    if (const int err = DueOn(Op::Flock, fd)) {
         errno = err;
         return -1;
     }
@@ -254,8 +284,8 @@ int Flock(int fd, int how) {
 constexpr FileCalls kFaultCalls{CreateExclusive, Write,  Fsync,    Rename,     Unlink,
                                 SyncFolder,      Closing, Moment, OpenLock, CreateLock, Flock};
 
-// The table stays in place once a test has used it: descriptors made meanwhile keep
-// their names for the faults that pick a file.
+// The table is in place from a test's first fault until it clears them: the descriptors
+// made meanwhile keep their names for the faults that pick a file.
 State& Installed() {
     UseFileCalls(&kFaultCalls);
     return S();
@@ -278,11 +308,14 @@ void KillAt(const std::string& name, int nth) {
 }
 
 void Clear() {
-    State& s = Installed();
+    State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.faults.clear();
     s.kills.clear();
     Rearm(s);
+    // The real calls again, unless a test has put a table of its own in place since.
+    if (&ActiveFileCalls() == &kFaultCalls) UseFileCalls(nullptr);
+    ForgetAll(s);
 }
 
 void ArmFromEnvironment() {

@@ -3,7 +3,9 @@
 // lock-file open or flock at a chosen call, and a kill at a named moment of a save. Only
 // test programs link this.
 //
-// In-process a test sets them with FailAt and KillAt. A test program that the fault
+// In-process a test sets them with FailAt and KillAt, which put the table in place, and
+// takes them away with Clear. The table allocates nothing on the calls it stands between,
+// so that a fault may wait under memory that a test makes run out. A test program that the fault
 // suite starts as a child (tests/faults/fault_driver) takes them from its environment
 // with ArmFromEnvironment:
 //
@@ -32,7 +34,9 @@ enum class Op { Create, Write, Fsync, Rename, SyncFolder, Unlink, Open, OpenWrit
 void FailAt(Op op, int nth, int err, const std::string& part = std::string());
 // Kills the process the `nth` time from now that it passes the moment `name`.
 void KillAt(const std::string& name, int nth);
-// Drops every waiting fault and kill.
+// Drops every waiting fault and kill and puts the real file calls back: each test that
+// sets faults clears them at its end (its TearDown), so that the tests after it in the
+// same process, allocation sweeps among them, run on the file layer as the programs do.
 void Clear();
 // Adds the faults and kills that WAVORA_TEST_FAULTS and WAVORA_TEST_KILL_AT name.
 void ArmFromEnvironment();

@@ -14,6 +14,7 @@
 #include "platform/qt/scroll_view_widget.h"
 #include "platform/ui_service.h"
 #include "tests/app/app_test_util.h"
+#include "support/installed_views.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -51,6 +52,7 @@ public:
         }
         app.reset();
         host.reset();
+        testsupport::ForgetInstalledViews();
         scoped.reset();
         qapp.reset();
     }

@@ -7,6 +7,7 @@
 #include "calc/cal_threads.h"
 #include "draw/print_figure.h"
 #include "platform/qt/qt_dc.h"
+#include "support/put_back.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -64,6 +65,7 @@ TEST(ColorMapWindow, NoMapUntilTheResultsAreReadIn) {
     CTydDoc& doc = v.Doc();
     // Every dialog a command opens counts as cancelled.
     CTydView::SetDialogRunner([](CDialogModel&) { return static_cast<int>(IDCANCEL); });
+    testsupport::PutBack noRunner([] { CTydView::SetDialogRunner({}); });
 
     doc.m_calcArea.SetOrigin(0.0, 200.0);
     doc.m_calcArea.SetMeshSize(100.0);
@@ -111,7 +113,6 @@ TEST(ColorMapWindow, NoMapUntilTheResultsAreReadIn) {
         for (int x = 0; x < on.width(); ++x) changed += on.pixel(x, y) != off.pixel(x, y) ? 1 : 0;
     EXPECT_GT(changed, on.width() * on.height() / 10) << "the sea is coloured";
     EXPECT_GT(Coloured(Paper(v, 1)), Coloured(Paper(v, 0)) + 10000) << "state 3 on paper";
-    CTydView::SetDialogRunner({});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The Qt progress window: what it shows, and that every way of cancelling only asks.
 #include "core/qt/calc_progress_qt.h"
 #include "platform/ui_service.h"
+#include "support/put_back.h"
 
 #include <gtest/gtest.h>
 
@@ -90,12 +91,11 @@ TEST_F(QtProgress, EveryWayOfCancellingAsksAndKeepsTheWindow) {
 
 TEST_F(QtProgress, FactoryMakesQtWindows) {
     InstallQtCalcProgressFactory();
+    testsupport::PutBack headless([] { SetCalcProgressFactory(nullptr); });
     auto dlg = CreateCalcProgressDlg();
     auto* qt = dynamic_cast<CQtCalcProgressDlg*>(dlg.get());
     ASSERT_NE(qt, nullptr);
     EXPECT_TRUE(qt->Window()->isVisible());
-    dlg.reset();
-    SetCalcProgressFactory(nullptr);
 }
 
 }  // namespace

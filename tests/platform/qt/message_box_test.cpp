@@ -1,6 +1,7 @@
 // The program's message box where the address space is full: a refusal for want of
 // memory still opens its box, with the memory the service kept back for it.
 #include "platform/qt/qt_ui.h"
+#include "support/sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@ namespace wv {
 namespace {
 
 TEST(QtMessageBox, ARefusalForWantOfMemoryOpensItsBoxWhenTheAddressSpaceIsFull) {
+    WAVORA_SKIP_UNDER_ASAN("the address space cannot be filled; the sanitizer's allocator ends the process when "
+                           "it finds no room");
     static int argc = 1;
     static char name[] = "platform_qt_tests";
     static char* argv[] = {name, nullptr};
