@@ -3,6 +3,7 @@
 #include "core/command_ids.h"
 #include "app/app_texts.h"
 #include "core/param_file.h"
+#include "platform/doc_template.h"
 #include "platform/document.h"
 
 #include <new>
@@ -59,12 +60,19 @@ long CMainFrame::OnTreeOpen(std::uintptr_t wParam, std::intptr_t lParam) {
         if (m_pTreeDlg->HasWindow() && m_pTreeDlg->GetHost()) m_pTreeDlg->GetHost()->ActivateWindow();
         return 0;
     }
-    const std::string name = m_pTreeDlg->GetEntryName(static_cast<int>(lParam));
-    if (name.empty()) return 0;
-    const std::string path = m_strDataFolder.empty() || m_strDataFolder.back() == '/' ? m_strDataFolder + name
-                                                                                      : m_strDataFolder + "/" + name;
-    if (m_open) m_open(path);
-    if (m_pTreeDlg->HasWindow() && m_pTreeDlg->GetHost()) m_pTreeDlg->GetHost()->ActivateWindow();
+    // A posted message, not a command: memory that runs out before the open refuses it here.
+    try {
+        const std::string name = m_pTreeDlg->GetEntryName(static_cast<int>(lParam));
+        if (name.empty()) return 0;
+        const std::string path = m_strDataFolder.empty() || m_strDataFolder.back() == '/'
+                                     ? m_strDataFolder + name
+                                     : m_strDataFolder + "/" + name;
+        if (m_open) m_open(path);
+        if (m_pTreeDlg->HasWindow() && m_pTreeDlg->GetHost()) m_pTreeDlg->GetHost()->ActivateWindow();
+    } catch (const std::bad_alloc&) {
+        ShowNoMemoryToOpen();
+        return 0;
+    }
     return 1;
 }
 

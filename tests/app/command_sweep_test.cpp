@@ -54,9 +54,6 @@ using sweep::Listed;
 
 // Commands whose faults are still to be mended: printed as known, not failed.
 const Listed kKnownWavora = {
-    {ids::ID_NEW_PROJECT, "a new project's file stays when its open is refused"},
-    {ids::ID_FILE_NEW, "a new calculation's file stays when its open is refused"},
-    {ids::ID_FILE_OPEN, "the tree's open lets memory's failure out"},
     {ids::ID_WAVE_CALC, "the calculate command, memory failing for good past its question"},
 };
 const Listed kKnownTydchain = {
