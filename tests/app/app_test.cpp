@@ -504,6 +504,27 @@ TEST_F(App, NewProjectAndNewCalculationThroughTheirDialogs) {
     CWavoraApp::SetNewProjectDialog(nullptr);
 }
 
+// The new project's dialog makes the folder and the empty file; a project that then does
+// not open (here: Cancel in the save question of the open one) leaves neither.
+TEST_F(App, ANewProjectThatDoesNotOpenLeavesNoFolderNorFile) {
+    CWavoraApp& a = Start();
+    const std::string bay = CopyBay(Here() + "/BAY");
+    ASSERT_TRUE(a.OpenProject(bay + "/BAY.TIK"));
+    a.m_pProjectTemplate->Documents().front()->SetModifiedFlag(true);
+    CWavoraApp::SetNewProjectDialog([](NewProjectChoice& c) {
+        c.folder = Here() + "/NEWP";
+        c.name = "NEWP";
+        fs::create_directory(c.folder);
+        WriteFile(c.folder + "/NEWP.TIK", "");
+        return true;
+    });
+    ui.PushAnswer(IDCANCEL);
+    a.ExecuteCommand(ids::ID_NEW_PROJECT);
+    CWavoraApp::SetNewProjectDialog(nullptr);
+    EXPECT_EQ(a.m_strProjectName, "BAY");
+    EXPECT_FALSE(fs::exists(Here() + "/NEWP")) << "the folder and the file made for it are gone";
+}
+
 // The output-point result list arrives with its own part; the frame only routes to it.
 class FakeResultList : public ResultListProvider {
 public:
