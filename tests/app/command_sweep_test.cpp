@@ -53,9 +53,7 @@ namespace fs = std::filesystem;
 using sweep::Listed;
 
 // Commands whose faults are still to be mended: printed as known, not failed.
-const Listed kKnownWavora = {
-    {ids::ID_WAVE_CALC, "the calculate command, memory failing for good past its question"},
-};
+const Listed kKnownWavora = {};
 const Listed kKnownTydchain = {
     {ID_BATCH_OPEN, "Tydchain's entries"},
     {ID_BATCH_START, "Tydchain's Start, memory failing for good"},
@@ -265,6 +263,13 @@ TEST_P(WavoraAllocSweep, EveryEnabledCommand) {
     // The calculate command's unfailed run goes past its start question, to the solver.
     c.checkDone = [](int id, const std::map<std::string, std::string>& done) {
         if (id == ids::ID_WAVE_CALC) EXPECT_TRUE(done.count("file BAY/BAY1.KKA")) << "the calculate command ran no solver";
+    };
+    // The calculate command's input and save come before its start question: a run refused
+    // past it leaves them, as a Cancel there does.
+    c.asking = {ids::ID_WAVE_CALC};
+    c.giveDeclined = [this](int id) {
+        ui.PushAnswer(IDCANCEL);
+        w->Action(id)->trigger();
     };
     sweep::SweepContext(c, kKnownWavora, kSkipped, std::get<1>(GetParam()), std::get<2>(GetParam()));
 }
