@@ -2,7 +2,10 @@
 
 #include "core/command_ids.h"
 #include "app/app_texts.h"
+#include "core/cal_area.h"
 #include "core/param_file.h"
+#include "core/tyd_inf.h"
+#include "core/zmn_inf.h"
 #include "platform/doc_template.h"
 #include "platform/document.h"
 
@@ -20,12 +23,28 @@ CMainFrame::CMainFrame(CProfile& profile) {
     m_wndStatusBar.SetIndicators({{ids::ID_SEPARATOR_PROMPT, apptext::kIdleText, "", true},
                                   {ids::ID_INDICATOR_POSITION, "", apptext::kPositionWidthText, false}});
     m_menuId = ids::IDR_MAINFRAME;
-    LoadDefaultsFile();
+    // A file that could not be read for want of memory is no missing one: its defaults are
+    // not lost to the built-in ones written over it at the end.
+    try {
+        LoadDefaultsFile();
+    } catch (const std::bad_alloc&) {
+        m_defaultsUnread = true;
+        try {
+            m_defaultsAtStart = FormatParamFile(g_tydInfDefault, g_zmnInfDefault, g_calcAreaDefault);
+        } catch (const std::bad_alloc&) {
+        }
+    }
 }
 
 CMainFrame::~CMainFrame() = default;
 
-bool CMainFrame::SaveDefaults() { return SaveDefaultsFile(); }
+bool CMainFrame::SaveDefaults() {
+    if (m_defaultsUnread &&
+        (m_defaultsAtStart.empty() ||
+         FormatParamFile(g_tydInfDefault, g_zmnInfDefault, g_calcAreaDefault) == m_defaultsAtStart))
+        return false;
+    return SaveDefaultsFile();
+}
 
 void CMainFrame::ShowTree(const std::string& folder, const std::string& projectName) {
     if (m_pTreeDlg->HasWindow()) {
