@@ -59,6 +59,7 @@ const Listed kKnownWavora = {
     // event, with a backtrace that names no library.
     {ids::ID_NEW_PROJECT, "a crash inside Qt making the project's window"},
     {ids::ID_OPEN_PROJECT, "a crash inside Qt making the project's window"},
+    {ids::ID_FILE_NEW, "a crash inside Qt making the calculation's window"},
 };
 const Listed kKnownTydchain = {
     {ID_BATCH_OPEN, "Tydchain's entries"},
