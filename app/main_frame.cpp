@@ -2,7 +2,11 @@
 
 #include "core/command_ids.h"
 #include "app/app_texts.h"
+#include "core/cal_area.h"
 #include "core/param_file.h"
+#include "core/tyd_inf.h"
+#include "core/zmn_inf.h"
+#include "platform/doc_template.h"
 #include "platform/document.h"
 
 #include <new>
@@ -19,12 +23,28 @@ CMainFrame::CMainFrame(CProfile& profile) {
     m_wndStatusBar.SetIndicators({{ids::ID_SEPARATOR_PROMPT, apptext::kIdleText, "", true},
                                   {ids::ID_INDICATOR_POSITION, "", apptext::kPositionWidthText, false}});
     m_menuId = ids::IDR_MAINFRAME;
-    LoadDefaultsFile();
+    // A file that could not be read for want of memory is no missing one: its defaults are
+    // not lost to the built-in ones written over it at the end.
+    try {
+        LoadDefaultsFile();
+    } catch (const std::bad_alloc&) {
+        m_defaultsUnread = true;
+        try {
+            m_defaultsAtStart = FormatParamFile(g_tydInfDefault, g_zmnInfDefault, g_calcAreaDefault);
+        } catch (const std::bad_alloc&) {
+        }
+    }
 }
 
 CMainFrame::~CMainFrame() = default;
 
-bool CMainFrame::SaveDefaults() { return SaveDefaultsFile(); }
+bool CMainFrame::SaveDefaults() {
+    if (m_defaultsUnread &&
+        (m_defaultsAtStart.empty() ||
+         FormatParamFile(g_tydInfDefault, g_zmnInfDefault, g_calcAreaDefault) == m_defaultsAtStart))
+        return false;
+    return SaveDefaultsFile();
+}
 
 void CMainFrame::ShowTree(const std::string& folder, const std::string& projectName) {
     if (m_pTreeDlg->HasWindow()) {
@@ -59,12 +79,19 @@ long CMainFrame::OnTreeOpen(std::uintptr_t wParam, std::intptr_t lParam) {
         if (m_pTreeDlg->HasWindow() && m_pTreeDlg->GetHost()) m_pTreeDlg->GetHost()->ActivateWindow();
         return 0;
     }
-    const std::string name = m_pTreeDlg->GetEntryName(static_cast<int>(lParam));
-    if (name.empty()) return 0;
-    const std::string path = m_strDataFolder.empty() || m_strDataFolder.back() == '/' ? m_strDataFolder + name
-                                                                                      : m_strDataFolder + "/" + name;
-    if (m_open) m_open(path);
-    if (m_pTreeDlg->HasWindow() && m_pTreeDlg->GetHost()) m_pTreeDlg->GetHost()->ActivateWindow();
+    // A posted message, not a command: memory that runs out before the open refuses it here.
+    try {
+        const std::string name = m_pTreeDlg->GetEntryName(static_cast<int>(lParam));
+        if (name.empty()) return 0;
+        const std::string path = m_strDataFolder.empty() || m_strDataFolder.back() == '/'
+                                     ? m_strDataFolder + name
+                                     : m_strDataFolder + "/" + name;
+        if (m_open) m_open(path);
+        if (m_pTreeDlg->HasWindow() && m_pTreeDlg->GetHost()) m_pTreeDlg->GetHost()->ActivateWindow();
+    } catch (const std::bad_alloc&) {
+        ShowNoMemoryToOpen();
+        return 0;
+    }
     return 1;
 }
 

@@ -40,7 +40,8 @@ public:
     // The menu of a document's template (0: the main menu).
     void SetMenuOfDocument(std::function<int(CDocument*)> menuOf) { m_menuOf = std::move(menuOf); }
 
-    // The shutdown step that writes the defaults file. True when written.
+    // The shutdown step that writes the defaults file. True when written; a file that the
+    // start could not read for want of memory is written only with defaults set since.
     bool SaveDefaults();
 
     void ShowTree(const std::string& folder, const std::string& projectName);
@@ -66,6 +67,10 @@ private:
     std::function<CDocument*(const std::string&)> m_open;
     std::function<int(CDocument*)> m_menuOf;
     int m_menuId = 0;
+    // The start found no memory to read the defaults file: the built-in defaults, as text
+    // (empty when there was no memory for that either), stand in for this run.
+    bool m_defaultsUnread = false;
+    std::string m_defaultsAtStart;
 };
 
 }  // namespace wv

@@ -16,10 +16,14 @@
 #include "project/tik_archive.h"
 #include "project/tik_doc.h"
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <optional>
+
+#include <unistd.h>
 
 namespace wv {
 
@@ -44,11 +48,48 @@ std::function<void()>& SplashHook() {
     return hook;
 }
 
-bool CreateEmptyFile(const std::string& path) {
+// `made` says whether this call made the file (false for one that was there).
+bool CreateEmptyFile(const std::string& path, bool* made) {
     std::string err;
+    *made = false;
     if (FileExists(path)) return true;
-    return AtomicWriteFile(path, std::string(), &err);
+    *made = AtomicWriteFile(path, std::string(), &err);
+    return *made;
 }
+
+// What a new-document command made for the document (its empty file, the project's
+// folder), removed again unless the document opened: a new project or calculation that
+// is refused, for want of memory or by the user, leaves nothing behind. The names are kept
+// in place, so that the removal needs no memory.
+class MadeForNewDocument {
+public:
+    MadeForNewDocument() noexcept = default;
+    MadeForNewDocument(const MadeForNewDocument&) = delete;
+    MadeForNewDocument& operator=(const MadeForNewDocument&) = delete;
+    ~MadeForNewDocument() {
+        if (m_kept) return;
+        if (m_file[0] != 0) ::unlink(m_file);
+        // Only when empty: a folder that holds anything else was not this command's alone.
+        if (m_folder[0] != 0) ::rmdir(m_folder);
+    }
+    void File(const std::string& path) noexcept { Set(m_file, path.c_str(), ""); }
+    void File(const std::string& folder, const std::string& title, const char* ext) noexcept {
+        const int n = std::snprintf(m_file, sizeof m_file, "%s/%s%s", folder.c_str(), title.c_str(), ext);
+        if (n < 0 || static_cast<std::size_t>(n) >= sizeof m_file) m_file[0] = 0;
+    }
+    void Folder(const std::string& path) noexcept { Set(m_folder, path.c_str(), ""); }
+    void Keep() noexcept { m_kept = true; }
+
+private:
+    template <std::size_t N>
+    static void Set(char (&out)[N], const char* path, const char* ext) noexcept {
+        const int n = std::snprintf(out, N, "%s%s", path, ext);
+        if (n < 0 || static_cast<std::size_t>(n) >= N) out[0] = 0;  // a name cut short is no name of ours
+    }
+    char m_file[PATH_MAX] = {};
+    char m_folder[PATH_MAX] = {};
+    bool m_kept = false;
+};
 
 std::string WithoutSlash(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -221,10 +262,14 @@ bool CWavoraApp::IsProjectPath(const std::string& path) const {
 
 CDocument* CWavoraApp::OpenDocumentFile(const std::string& path) {
     if (!m_docManager) return nullptr;
-    if (IsProjectPath(path) && !m_docManager->FindOpen(path)) {
-        if (!OpenProject(path)) return nullptr;
-        return m_docManager->FindOpen(path);
+    bool project = false;
+    try {
+        project = IsProjectPath(path) && !m_docManager->FindOpen(path);
+    } catch (const std::bad_alloc&) {
+        ShowNoMemoryToOpen();
+        return nullptr;
     }
+    if (project) return OpenProjectFile(path, -1);
     return m_docManager->OpenDocumentFile(path);
 }
 
@@ -235,50 +280,80 @@ bool CWavoraApp::SaveAllBeforeProjectChange() {
 }
 
 bool CWavoraApp::OpenProject(const std::string& path, int mruIndex) {
-    if (!m_docManager || path.empty()) return false;
-    const std::string canonical = CanonicalPath(path);
-    if (CDocument* open = m_docManager->FindOpen(canonical)) {
-        m_docManager->OpenDocumentFile(canonical);  // activates it
-        AfterProjectOpened(canonical);
-        return open != nullptr;
+    return OpenProjectFile(path, mruIndex) != nullptr;
+}
+
+CDocument* CWavoraApp::OpenProjectFile(const std::string& path, int mruIndex) {
+    if (!m_docManager || path.empty()) return nullptr;
+    // What the open needs of memory is taken before anything changes: without it the
+    // open is refused, and the open project stays as it was.
+    std::string canonical, folder, name;
+    CDocument* open = nullptr;
+    std::vector<CDocument*> previous;
+    std::optional<TikTables> kept;
+    try {
+        canonical = CanonicalPath(path);
+        folder = WithoutSlash(FolderOf(canonical));
+        name = FileTitleOf(canonical);
+        open = m_docManager->FindOpen(canonical);
+        if (!open) {
+            // The project's own file reopened keeps its calculations; another project
+            // replaces every open document.
+            const bool sameProject =
+                m_bProjectOpen && CanonicalPath(m_strProjectFolder + "/" + m_strProjectName + ".TIK") ==
+                                      CanonicalPath(FolderOf(canonical) + FileTitleOf(canonical) + ".TIK");
+            if (!sameProject) previous = m_docManager->Documents();
+            kept.emplace();
+        }
+    } catch (const std::bad_alloc&) {
+        ShowNoMemoryToOpen();
+        return nullptr;
     }
-    // The project's own file reopened keeps its calculations; another project replaces
-    // every open document.
-    const bool sameProject = m_bProjectOpen && CanonicalPath(m_strProjectFolder + "/" + m_strProjectName + ".TIK") ==
-                                                   CanonicalPath(FolderOf(canonical) + FileTitleOf(canonical) + ".TIK");
-    std::vector<CDocument*> previous = sameProject ? std::vector<CDocument*>() : m_docManager->Documents();
-    if (!previous.empty() && !SaveAllBeforeProjectChange()) return false;
+    if (open) {
+        m_docManager->OpenDocumentFile(canonical);  // activates it
+        AfterProjectOpened(folder, name, canonical);
+        return open;
+    }
+    if (!previous.empty() && !SaveAllBeforeProjectChange()) return nullptr;
 
     // A new project document starts by emptying the application-wide tables; they wait
     // aside, so that a failed open leaves the open project as it was, with its windows.
-    TikTables kept;
-    SwapWithOpenProject(kept);
+    SwapWithOpenProject(*kept);
     CDocument* doc = m_pProjectTemplate->OpenDocumentFile(canonical, *m_pMainFrame);
     if (!doc) {
-        SwapWithOpenProject(kept);
+        SwapWithOpenProject(*kept);
         if (mruIndex >= 0) {
-            m_pProjectMRU->Remove(mruIndex);
-            m_pProjectMRU->WriteList(Profile());
+            try {
+                m_pProjectMRU->Remove(mruIndex);
+                m_pProjectMRU->WriteList(Profile());
+            } catch (const std::bad_alloc&) {
+            }
         }
-        return false;
+        return nullptr;
     }
     for (CDocument* d : previous) m_docManager->CloseDocument(d);
-    AfterProjectOpened(canonical);
-    return true;
+    AfterProjectOpened(folder, name, canonical);
+    return doc;
 }
 
-void CWavoraApp::AfterProjectOpened(const std::string& path) {
-    m_strProjectFolder = WithoutSlash(FolderOf(path));
-    m_strProjectName = FileTitleOf(path);
+void CWavoraApp::AfterProjectOpened(std::string& folder, std::string& name, const std::string& path) {
+    // Made before the open: taking them over needs no memory.
+    m_strProjectFolder.swap(folder);
+    m_strProjectName.swap(name);
     m_bProjectOpen = true;
+    // The tree and the recent list follow as far as memory allows: the project is open
+    // either way, and the next opening or activation brings them up to date.
     CMainFrame& frame = *m_pMainFrame;
-    if (frame.m_pTreeDlg->HasWindow()) {
-        frame.m_pTreeDlg->OnCancel();
-        frame.ShowTree(m_strProjectFolder, m_strProjectName);
+    try {
+        if (frame.m_pTreeDlg->HasWindow()) {
+            frame.m_pTreeDlg->OnCancel();
+            frame.ShowTree(m_strProjectFolder, m_strProjectName);
+        }
+        m_pProjectMRU->Add(path);
+        m_pProjectMRU->WriteList(Profile());
+        frame.RefreshCommandStates();
+    } catch (const std::bad_alloc&) {
     }
-    m_pProjectMRU->Add(path);
-    m_pProjectMRU->WriteList(Profile());
-    frame.RefreshCommandStates();
 }
 
 void CWavoraApp::OnDropFiles(const std::vector<std::string>& paths) {
@@ -353,9 +428,13 @@ void CWavoraApp::RegisterCommands() {
 }
 
 void CWavoraApp::OnNewProject() {
+    MadeForNewDocument made;
     NewProjectChoice choice;
     if (NewProjectHook()) {
         if (!NewProjectHook()(choice)) return;
+        // The dialog made the project's folder and its empty file.
+        made.Folder(choice.folder);
+        made.File(choice.folder, choice.name, ".TIK");
     } else {
         FileDialogOptions fileDialog;
         fileDialog.mode = FileDialogOptions::Mode::Save;
@@ -369,11 +448,13 @@ void CWavoraApp::OnNewProject() {
         choice.name = FileTitleOf(path);
     }
     const std::string path = choice.folder + "/" + choice.name + ".TIK";
-    if (!CreateEmptyFile(path)) {
+    bool madeFile = false;
+    if (!CreateEmptyFile(path, &madeFile)) {
         Ui().MessageBox(path + "\n" + apptext::kCannotCreate, apptext::kAppTitle, MbButtons::Ok, MbIcon::Error);
         return;
     }
-    OpenProject(path);
+    if (madeFile) made.File(path);
+    if (OpenProject(path)) made.Keep();
 }
 
 void CWavoraApp::OnOpenProject() {
@@ -402,9 +483,11 @@ void CWavoraApp::OnCloseAll() {
 }
 
 void CWavoraApp::OnFileNew() {
+    MadeForNewDocument made;
     std::string path;
     if (NewCalcHook()) {
         if (!NewCalcHook()(m_strProjectFolder, path)) return;
+        made.File(path);  // the dialog made it, empty
     } else {
         FileDialogOptions fileDialog;
         fileDialog.mode = FileDialogOptions::Mode::Save;
@@ -414,17 +497,28 @@ void CWavoraApp::OnFileNew() {
         fileDialog.initialFolder = m_strProjectFolder;
         fileDialog.overwritePrompt = true;
         if (!Ui().FileDialog(fileDialog, path)) return;
-        if (!CreateEmptyFile(path)) {
+        bool madeFile = false;
+        if (!CreateEmptyFile(path, &madeFile)) {
             Ui().MessageBox(path + "\n" + apptext::kCannotCreate, apptext::kAppTitle, MbButtons::Ok, MbIcon::Error);
             return;
         }
+        if (madeFile) made.File(path);
     }
     // A file chosen that is open already is only activated, never emptied.
-    if (m_docManager->FindOpen(path)) {
+    CDocument* open = nullptr;
+    try {
+        open = m_docManager->FindOpen(path);
+    } catch (const std::bad_alloc&) {
+        ShowNoMemoryToOpen();
+        return;
+    }
+    if (open) {
+        made.Keep();
         m_docManager->OpenDocumentFile(path);
         return;
     }
     if (!m_pCalcTemplate->OpenDocumentFile(path, *m_pMainFrame)) return;
+    made.Keep();
     PostTreeRefresh();
 }
 
@@ -433,7 +527,11 @@ void CWavoraApp::OnFileOpen() { m_pMainFrame->ShowTree(m_strProjectFolder, m_str
 void CWavoraApp::OnFileSaveAs() { PostTreeRefresh(); }
 
 void CWavoraApp::PostTreeRefresh() {
-    if (m_pMainFrame->m_pTreeDlg->HasWindow()) PostMessage(m_pMainFrame->m_pTreeDlg.get(), WM_TREE_REFRESH, 0, 0);
+    // After the command's work: without memory the tree shows the file at its next refresh.
+    try {
+        if (m_pMainFrame->m_pTreeDlg->HasWindow()) PostMessage(m_pMainFrame->m_pTreeDlg.get(), WM_TREE_REFRESH, 0, 0);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void CWavoraApp::OnHelpDocument(const char* name) {

@@ -139,7 +139,10 @@ private:
     // Asks about every open document before another project replaces them. False on Cancel.
     bool SaveAllBeforeProjectChange();
     bool IsProjectPath(const std::string& path) const;
-    void AfterProjectOpened(const std::string& path);
+    // OpenProject's work: the project's document (null when nothing opened).
+    CDocument* OpenProjectFile(const std::string& path, int mruIndex);
+    // Takes over the project's folder and name (emptying both) as the open one's.
+    void AfterProjectOpened(std::string& folder, std::string& name, const std::string& path);
     bool Busy() const;
     // True, after its message, while a solver run of this process goes on.
     bool RefuseEndDuringRun();

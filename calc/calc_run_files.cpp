@@ -219,16 +219,22 @@ BusyFlag RunClaim::Take(const std::string& title, std::string* runningTitle, std
 void RunClaim::Release() noexcept {
     if (!m_taken) return;
     m_taken = false;
+    bool idle = false;
     try {
-        if (ReadFlagFile(m_flagPath).state != FlagText::Idle) WriteIdleFlag(m_flagPath);
+        idle = ReadFlagFile(m_flagPath).state == FlagText::Idle || WriteIdleFlag(m_flagPath);
     } catch (...) {
-        // No memory to replace the file: its first byte, the flag, turns to "0" in place.
+    }
+    if (!idle) {
+        // No memory (or disk) to replace the file: its first byte, the flag, turns to "0" in place.
         // One byte written is all or nothing, and "0" with the title after it reads idle
-        // to every program, the Windows ones too. Then the busy flag's line end ("1" CR LF)
-        // stays and the title goes, which leaves the idle flag's very bytes.
-        const int fd = ::open(m_flagPath.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        // to every program, the Windows ones too. The title goes after it, so that the
+        // file is the idle flag's own text ("0" and a line end), as a replaced one is.
+        int fd = ::open(m_flagPath.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) fd = ::open(m_flagPath.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd >= 0) {
-            if (::pwrite(fd, "0", 1, 0) == 1 && ::pwrite(fd, "\r\n", 2, 1) == 2) (void)::ftruncate(fd, 3);
+            char head[3] = {};
+            if (::pwrite(fd, "0", 1, 0) == 1 && ::pread(fd, head, 3, 0) == 3 && head[1] == '\r' && head[2] == '\n')
+                (void)::ftruncate(fd, 3);
             ::close(fd);
         }
     }

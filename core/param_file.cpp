@@ -7,7 +7,9 @@
 #include "platform/files.h"
 #include "platform/text.h"
 
+#include <cerrno>
 #include <functional>
+#include <new>
 #include <vector>
 
 namespace wv {
@@ -56,7 +58,11 @@ std::vector<std::string> SplitLines(std::string text) {
 ParamFileStatus ReadParamFile(const std::string& path, CTyd_Inf& tydOut, CZmn_Inf& zmnOut,
                               CCalArea& areaOut) {
     std::string text;
-    if (!ReadWholeFile(path, text, nullptr)) return ParamFileStatus::Missing;
+    if (!ReadWholeFile(path, text, nullptr)) {
+        // The C library's want of memory is no missing file.
+        if (errno == ENOMEM) throw std::bad_alloc();
+        return ParamFileStatus::Missing;
+    }
     const bool endsWithNewline = !text.empty() && text.back() == '\n';
     std::vector<std::string> lines = SplitLines(std::move(text));
     if (lines.empty()) return ParamFileStatus::Short;

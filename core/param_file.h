@@ -25,7 +25,8 @@ enum class ParamFileStatus {
 // Reads a defaults file into the three records. Any field the file does not give (a line
 // the version lacks, a line missing from a short file, a value missing from its line)
 // keeps the value it had. A line longer than 127 characters is cut there, as the
-// program's buffer cut it, without disturbing the lines after it.
+// program's buffer cut it, without disturbing the lines after it. Memory that runs out,
+// the C library's opening the file too, throws std::bad_alloc with the records as they were.
 ParamFileStatus ReadParamFile(const std::string& path, CTyd_Inf& tyd, CZmn_Inf& zmn, CCalArea& area);
 
 // The text of a version-12 defaults file (CP932 = ASCII here, CR LF line ends).

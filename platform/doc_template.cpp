@@ -18,6 +18,8 @@ constexpr char kCaption[] = "Wavora";
 const ReadyMessage kNoMemoryToOpen("メモリーが足りないため、ファイルを読み込めません。", kCaption, MbIcon::Error);
 }  // namespace
 
+void ShowNoMemoryToOpen() noexcept { kNoMemoryToOpen.Show(); }
+
 std::string CanonicalPath(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;

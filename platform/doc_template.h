@@ -60,6 +60,10 @@ private:
 // resolved as far as the file exists.
 std::string CanonicalPath(const std::string& path);
 
+// Says that an open found no memory around the document's own reading (its words are
+// made at start, so it shows with none left).
+void ShowNoMemoryToOpen() noexcept;
+
 class CDocManager {
 public:
     explicit CDocManager(CMDIFrameWnd& frame) : m_frame(frame) {}

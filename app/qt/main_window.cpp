@@ -417,6 +417,9 @@ void MainWindow::SetChildBodyFactory(ChildBodyFactory factory) { BodyFactory() =
 
 void MainWindow::ChildCreated(CMDIChildWnd& child) {
     auto* sub = new ChildWindow(*this, child);
+    // Known to the child from the start: a window whose making runs out of memory is
+    // destroyed with it (ChildDestroying), never left behind the document it showed.
+    child.m_pWidget = sub;
     QWidget* body = BodyFactory() ? BodyFactory()(child, sub) : nullptr;
     CView* view = child.Views().empty() ? nullptr : child.Views().front().get();
     if (!body) {
@@ -432,7 +435,6 @@ void MainWindow::ChildCreated(CMDIChildWnd& child) {
     }
     sub->setWidget(body);
     sub->setWindowIcon(AppIcon());
-    child.m_pWidget = sub;
     m_mdi->addSubWindow(sub);
     connect(sub, &QMdiSubWindow::windowStateChanged, this, [this] { UpdateTitle(); });
     ChildTitleChanged(child);

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <cmath>
+#include <utility>
 
 namespace wv {
 
@@ -67,14 +68,17 @@ std::unique_ptr<DialogHost> ShowSplash(CSplashDlg& dlg, QWidget* parent) {
 std::string RunNewTydDialog(const std::string& projectFolder, QWidget* parent) {
     CNewTydDlg dlg;
     dlg.SetFolder(projectFolder);
-    return RunDialog(dlg, parent) == IDOK ? dlg.GetPath() : std::string();
+    // Moved, not copied: once the dialog has made the file, nothing may fail before the
+    // application has its name (it removes the file when the document does not open).
+    return RunDialog(dlg, parent) == IDOK ? std::move(dlg.m_strPath) : std::string();
 }
 
 bool RunNewProjectDialog(std::string& folder, std::string& name, QWidget* parent) {
     CNewProjectDlg dlg;
     if (RunDialog(dlg, parent) != IDOK) return false;
-    folder = dlg.GetFolder();
-    name = dlg.GetName();
+    // Moved, as the file's name above: the folder and the file are made.
+    folder = std::move(dlg.m_strProjectDir);
+    name = std::move(dlg.m_strName);
     return true;
 }
 

@@ -1,17 +1,21 @@
 // The application object: start-up and shutdown, the project-level commands, the recent
 // projects, one project at a time, and the tree's open requests.
 #include "core/command_ids.h"
+#include "app/main_frame.h"
 #include "app/wavora_app.h"
 #include "app_test_util.h"
 #include "app/app_texts.h"
 #include "calc/cal_threads.h"
 #include "core/calc_progress.h"
+#include "core/param_file.h"
 #include "core/shell_commands.h"
 #include "core/tik_inf.h"
+#include "core/tyd_inf.h"
 #include "platform/command_table.h"
 #include "platform/file_lock.h"
 #include "platform/sysver.h"
 #include "platform/ui_service.h"
+#include "support/alloc_faults.h"
 #include "support/lock_holder.h"
 
 #include <gtest/gtest.h>
@@ -502,6 +506,54 @@ TEST_F(App, NewProjectAndNewCalculationThroughTheirDialogs) {
     EXPECT_EQ(a.GetDocManager()->Documents().size(), 1u);
     CWavoraApp::SetNewCalcDialog(nullptr);
     CWavoraApp::SetNewProjectDialog(nullptr);
+}
+
+// A defaults file the start finds no memory to read (the C library's opening it included)
+// is not taken for a missing one: the end does not write the built-in defaults over it.
+TEST_F(App, DefaultsFileUnreadForWantOfMemoryIsKept) {
+    SetStartFolder(Here() + "/");
+    const std::string path = Here() + "/PARAINI.DAT";
+    g_tydInfDefault.Init();
+    g_tydInfDefault.m_dH0 = 2.75;
+    ASSERT_TRUE(SaveDefaultsFile());
+    const std::string kept = Bytes(path);
+    bool reached = true;
+    for (long n = 1; reached; ++n) {
+        g_tydInfDefault.Init();
+        std::unique_ptr<CMainFrame> frame;
+        allocfaults::Arm(n);
+        try {
+            frame = std::make_unique<CMainFrame>(host.profile);
+        } catch (const std::bad_alloc&) {
+        }
+        reached = allocfaults::Fired();
+        allocfaults::Disarm();
+        if (!frame) continue;
+        frame->SaveDefaults();
+        EXPECT_EQ(Bytes(path), kept) << "n = " << n;
+    }
+    g_tydInfDefault.Init();
+}
+
+// The new project's dialog makes the folder and the empty file; a project that then does
+// not open (here: Cancel in the save question of the open one) leaves neither.
+TEST_F(App, ANewProjectThatDoesNotOpenLeavesNoFolderNorFile) {
+    CWavoraApp& a = Start();
+    const std::string bay = CopyBay(Here() + "/BAY");
+    ASSERT_TRUE(a.OpenProject(bay + "/BAY.TIK"));
+    a.m_pProjectTemplate->Documents().front()->SetModifiedFlag(true);
+    CWavoraApp::SetNewProjectDialog([](NewProjectChoice& c) {
+        c.folder = Here() + "/NEWP";
+        c.name = "NEWP";
+        fs::create_directory(c.folder);
+        WriteFile(c.folder + "/NEWP.TIK", "");
+        return true;
+    });
+    ui.PushAnswer(IDCANCEL);
+    a.ExecuteCommand(ids::ID_NEW_PROJECT);
+    CWavoraApp::SetNewProjectDialog(nullptr);
+    EXPECT_EQ(a.m_strProjectName, "BAY");
+    EXPECT_FALSE(fs::exists(Here() + "/NEWP")) << "the folder and the file made for it are gone";
 }
 
 // The output-point result list arrives with its own part; the frame only routes to it.

@@ -300,6 +300,11 @@ struct Context {
     Tree* tree = nullptr;
     // Optional: checks what a command's unfailed run left.
     std::function<void(int id, const std::map<std::string, std::string>& done)> checkDone;
+    // Optional: the commands that ask the user before their last step, and how to give one
+    // so that the user declines there. What such a command did before its question stands
+    // (the calculate command's input): refused for memory, it may leave what a decline leaves.
+    std::set<int> asking;
+    std::function<void(int id)> giveDeclined;
 };
 
 // One run of a command in a child: its fingerprint afterwards and what it said.
@@ -541,6 +546,14 @@ inline CommandTally SweepCommand(Context& c, int id, const std::map<std::string,
     for (const auto& [k, v] : done.fp)
         if (again.fp.count(k) && again.fp.at(k) != v) changing.insert(k);
     tally.allocs = done.allocs;
+    const bool asks = c.asking.count(id) != 0;
+    Run declined;
+    if (asks) {
+        Context decline = c;
+        decline.give = c.giveDeclined;
+        declined = RunInChild(decline, id, 0, allocfaults::Mode::Once, 60);
+        EXPECT_EQ(declined.kind, Run::Ok) << c.name << " " << id << " declined at its question";
+    }
     const int timeout = std::max(8, static_cast<int>(seconds * 6) + 2);
     for (const allocfaults::Mode mode : {allocfaults::Mode::Once, allocfaults::Mode::FromThereOn}) {
         roadtest::SweepCount& count = mode == allocfaults::Mode::Once ? tally.once : tally.fromThereOn;
@@ -597,6 +610,10 @@ inline CommandTally SweepCommand(Context& c, int id, const std::map<std::string,
                 const std::vector<std::string> fromBefore = Differences(r.fp, before, changing);
                 if (r.memory && fromBefore.empty()) {
                     ++count.refused;
+                    continue;
+                }
+                if (r.memory && asks && Differences(r.fp, declined.fp, changing).empty()) {
+                    ++count.refused;  // as a decline at its question
                     continue;
                 }
                 ++count.wrong;

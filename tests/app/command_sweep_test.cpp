@@ -54,10 +54,12 @@ using sweep::Listed;
 
 // Commands whose faults are still to be mended: printed as known, not failed.
 const Listed kKnownWavora = {
-    {ids::ID_NEW_PROJECT, "a new project's file stays when its open is refused"},
-    {ids::ID_FILE_NEW, "a new calculation's file stays when its open is refused"},
-    {ids::ID_FILE_OPEN, "the tree's open lets memory's failure out"},
-    {ids::ID_WAVE_CALC, "the calculate command, memory failing for good past its question"},
+    // Qt's own: a document window's making with memory failing inside Qt's constructors
+    // (a sub-window's icon, the offscreen screen's list) that later crashes on a posted
+    // event, with a backtrace that names no library.
+    {ids::ID_NEW_PROJECT, "a crash inside Qt making the project's window"},
+    {ids::ID_OPEN_PROJECT, "a crash inside Qt making the project's window"},
+    {ids::ID_FILE_NEW, "a crash inside Qt making the calculation's window"},
 };
 const Listed kKnownTydchain = {};
 // Not swept.
@@ -265,6 +267,13 @@ TEST_P(WavoraAllocSweep, EveryEnabledCommand) {
     // The calculate command's unfailed run goes past its start question, to the solver.
     c.checkDone = [](int id, const std::map<std::string, std::string>& done) {
         if (id == ids::ID_WAVE_CALC) EXPECT_TRUE(done.count("file BAY/BAY1.KKA")) << "the calculate command ran no solver";
+    };
+    // The calculate command's input and save come before its start question: a run refused
+    // past it leaves them, as a Cancel there does.
+    c.asking = {ids::ID_WAVE_CALC};
+    c.giveDeclined = [this](int id) {
+        ui.PushAnswer(IDCANCEL);
+        w->Action(id)->trigger();
     };
     sweep::SweepContext(c, kKnownWavora, kSkipped, std::get<1>(GetParam()), std::get<2>(GetParam()));
 }

@@ -285,8 +285,8 @@ TEST_F(CalcDatLock, AFlagThatIsNoFileIsMissingAndNeverWaits) {
 }
 
 // A claim given up when no memory is left (a command's refusal for want of it) cannot
-// replace the flag file: its flag still goes idle, in place, to the very bytes of an idle
-// flag (what the command found there before), and the lock is let go.
+// replace the flag file: its flag still goes idle, in place, to the idle flag's own text,
+// and the lock is let go.
 TEST_F(CalcDatLock, AClaimLetGoWithNoMemoryLeftLeavesTheFlagIdle) {
     const std::string flag = folder + "CALC.DAT";
     const std::string lock = folder + "CALC.DAT.lock";
@@ -319,6 +319,24 @@ TEST_F(CalcDatLock, AFlagTheSystemHasNoMemoryToOpenIsNoMemory) {
     g_flagOpenWithoutMemory = false;
     EXPECT_EQ(Text(flag), "0\r\n");
     EXPECT_FALSE(FileLock::IsHeld(folder + "CALC.DAT.lock"));
+}
+
+// A run that ends on a full disk cannot replace the flag file either: its flag goes idle
+// in place, never left saying that the run goes on.
+TEST_F(CalcDatLock, AClaimLetGoOnAFullDiskLeavesTheFlagIdle) {
+    const std::string flag = folder + "CALC.DAT";
+    ASSERT_TRUE(AtomicWriteFile(flag, std::string("0\r\n"), nullptr));
+    EXPECT_EXIT(
+        {
+            RunClaim claim;
+            if (claim.Take("BAY", nullptr, nullptr) != BusyFlag::Idle) std::_Exit(2);
+            ::setenv("WAVORA_TEST_FAULTS", "write:*:ENOSPC", 1);
+            faults::ArmFromEnvironment();
+            claim.Release();
+            std::_Exit(Text(flag) == "0\r\n" ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadBusyFlag(nullptr), BusyFlag::Idle);
 }
 
 }  // namespace
