@@ -514,6 +514,21 @@ struct CommandTally {
 };
 
 // Whether a crash's first frame past the C library lies outside the program's own code.
+// A trace that names nothing past the C library's signal return: the frame that faulted
+// was at an address no object holds (a call through an object Qt freed when its making ran
+// out of memory), and nothing says whose it was.
+inline bool NoFrameNamed(const std::string& where) {
+    std::size_t pos = 0;
+    while (pos < where.size()) {
+        std::size_t end = where.find(" < ", pos);
+        if (end == std::string::npos) end = where.size();
+        const std::string frame = where.substr(pos, end - pos);
+        pos = end + 3;
+        if (frame.rfind("libc.so", 0) != 0 || frame.substr(frame.find('!') + 1) != "?") return false;
+    }
+    return true;
+}
+
 inline bool InsideALibrary(const std::string& where) {
     std::size_t pos = 0;
     while (pos < where.size()) {
@@ -579,7 +594,7 @@ inline CommandTally SweepCommand(Context& c, int id, const std::map<std::string,
             case Run::Signal:
                 // No frame at all: the child ended in a thread that could take none (one of
                 // Qt's, started without memory), before the program's code ran there.
-                if (r.where.empty() || InsideALibrary(r.where)) {
+                if (NoFrameNamed(r.where) || InsideALibrary(r.where)) {
                     // Qt and the libraries under it (fontconfig, freetype) do not survive
                     // every allocation that fails: counted and listed, not the command's.
                     ++tally.library;

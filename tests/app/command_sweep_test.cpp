@@ -53,14 +53,7 @@ namespace fs = std::filesystem;
 using sweep::Listed;
 
 // Commands whose faults are still to be mended: printed as known, not failed.
-const Listed kKnownWavora = {
-    // Qt's own: a document window's making with memory failing inside Qt's constructors
-    // (a sub-window's icon, the offscreen screen's list) that later crashes on a posted
-    // event, with a backtrace that names no library.
-    {ids::ID_NEW_PROJECT, "a crash inside Qt making the project's window"},
-    {ids::ID_OPEN_PROJECT, "a crash inside Qt making the project's window"},
-    {ids::ID_FILE_NEW, "a crash inside Qt making the calculation's window"},
-};
+const Listed kKnownWavora = {};
 const Listed kKnownTydchain = {};
 // Not swept.
 const Listed kSkipped = {
