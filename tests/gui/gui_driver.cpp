@@ -430,7 +430,7 @@ bool MovePointerSeen(QWidget* widget, QPoint at) {
     return false;
 }
 
-// The title bar of a document window as its style lays it out, and the place of a button in it.
+// The title bar of a document window as its style lays it out.
 QStyleOptionTitleBar TitleBarOption(QMdiSubWindow* sub) {
     // A frame of 4 pixels around the title bar of a window that is not maximized.
     QStyleOptionTitleBar opt;
