@@ -353,6 +353,20 @@ TEST_F(App, TreeOpenPostedDuringAProgressPumpRunsAfterIt) {
     EXPECT_EQ(a.GetDocManager()->Documents().front()->GetTitle(), "BAY1.TYD");
 }
 
+// The hold (a progress window open, a modal window) is the program's: once the
+// application object has gone, what is queued is delivered as it comes.
+TEST_F(App, ItsHoldOnThePostedMessagesGoesWithIt) {
+    Start();
+    app.reset();
+    CTestCalcProgressDlg progress;
+    bool delivered = false;
+    PostedMessages().PostCall([&delivered] { delivered = true; });
+    PostedMessages().DeliverPending();
+    EXPECT_TRUE(delivered) << "held by the program that has gone";
+    progress.DestroyWindow();
+    PostedMessages().DeliverPending();
+}
+
 TEST_F(App, DroppedProjectTakesTheProjectPath) {
     CWavoraApp& a = Start();
     const std::string bay = CopyBay(Here() + "/BAY");

@@ -91,6 +91,7 @@ protected:
         (void)QTest::qWaitForWindowActive(w);
     }
     void TearDown() override {
+        modalWaits.reset();
         if (w) w->close();
         app.reset();
         host.reset();
@@ -182,9 +183,11 @@ protected:
         QTest::qWait(20);
     }
 
-    // Answers the next modal dialog with `answer` once it shows.
-    static void WhenModal(std::function<void(QDialog*)> answer) {
-        QTimer::singleShot(100, qApp, [answer] {
+    // Answers the next modal dialog with `answer` once it shows. The wait is the test's:
+    // it ends with it (the application object serves every test of the process), never
+    // answering a later test's dialog with this one's locals.
+    void WhenModal(std::function<void(QDialog*)> answer) {
+        QTimer::singleShot(100, modalWaits.get(), [this, answer] {
             if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                 answer(d);
             } else {
@@ -193,6 +196,7 @@ protected:
         });
     }
 
+    std::unique_ptr<QObject> modalWaits = std::make_unique<QObject>();
     std::string bay;
     std::unique_ptr<QtAppHost> host;
     std::unique_ptr<CWavoraApp> app;

@@ -81,6 +81,8 @@ void ScriptWhenShown(QWidget& window, std::unique_ptr<ModalAnswerer>& modals,
     QTimer::singleShot(0, qApp, [&window, &modals, script = std::move(script)] {
         EXPECT_TRUE(WaitForShown(&window));
         script(*modals);
+        // The script's rules may hold its locals: they end with it.
+        if (modals) modals->ClearRules();
         if (window.isVisible()) {
             window.close();
             if (!WaitFor([&] { return !window.isVisible(); })) QCoreApplication::exit(1);
@@ -385,9 +387,52 @@ void ClickButton(QAbstractButton* button) {
     Click(button, at);
 }
 
-void ClickTitleBarButton(QMdiSubWindow* sub, int subControl) {
-    // Where the window's own title bar puts its buttons (a frame of 4 pixels around the
-    // title bar of a window that is not maximized).
+namespace {
+
+// The last motion of the pointer a widget has had, in its own coordinates.
+class MotionWatch : public QObject {
+public:
+    explicit MotionWatch(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~MotionWatch() override {
+        if (m_widget) m_widget->removeEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseMove) {
+            m_last = static_cast<QMouseEvent*>(e)->position().toPoint();
+            m_moved = true;
+        }
+        return false;
+    }
+    bool SawAt(QPoint at) const { return m_moved && m_last == at; }
+
+private:
+    QPointer<QWidget> m_widget;
+    QPoint m_last;
+    bool m_moved = false;
+};
+
+// The pointer moved onto `at` of `widget` until the widget has seen it there: a title bar
+// takes a press by the place it last saw the pointer at (its button, its text, an edge
+// that resizes). A motion that went elsewhere, while the program's idea of where its
+// windows lie was behind the server's, is made again once the two agree, as a hand
+// moves again.
+bool MovePointerSeen(QWidget* widget, QPoint at) {
+    QPointer<QWidget> target(widget);
+    MotionWatch watch(widget);
+    for (int i = 0; i < 3 && target; ++i) {
+        MovePointer(widget, at);
+        if (watch.SawAt(at)) return true;
+        SettleWindows();
+    }
+    if (target)
+        std::fprintf(stderr, "the title bar of \"%s\" did not see the pointer at %d,%d\n", qPrintable(target->windowTitle()),
+                     at.x(), at.y());
+    return false;
+}
+
+// The title bar of a document window as its style lays it out.
+QStyleOptionTitleBar TitleBarOption(QMdiSubWindow* sub) {
+    // A frame of 4 pixels around the title bar of a window that is not maximized.
     QStyleOptionTitleBar opt;
     opt.initFrom(sub);
     opt.text = sub->windowTitle();
@@ -398,23 +443,38 @@ void ClickTitleBarButton(QMdiSubWindow* sub, int subControl) {
     const int border = sub->isMaximized() ? 0 : 4;
     const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
     opt.rect = QRect(border, border, sub->width() - 2 * border, height - border);
-    const QRect r = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt,
-                                                 static_cast<QStyle::SubControl>(subControl), sub);
+    return opt;
+}
+
+}  // namespace
+
+void ClickTitleBar(QMdiSubWindow* sub) {
+    QPointer<QMdiSubWindow> window(sub);
+    EnsureActive(sub);
+    if (!window) return;
+    const QStyleOptionTitleBar opt = TitleBarOption(sub);
+    const QPoint title(opt.rect.center().x() / 2, opt.rect.center().y());
+    MovePointerSeen(sub, title);
+    if (!window) return;
+    QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, title);
+    RunChosenCommands();
+}
+
+void ClickTitleBarButton(QMdiSubWindow* sub, int subControl) {
     // An inactive window is brought forward with a click on its title first: the press
     // that activates it does not reach a button.
     QPointer<QMdiSubWindow> window(sub);
     EnsureActive(sub);
-    if (window && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub) {
-        const QPoint title(opt.rect.center().x() / 2, opt.rect.center().y());
-        MovePointer(sub, title);
-        if (window) QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, title);
-        RunChosenCommands();
-    }
+    if (window && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub) ClickTitleBar(sub);
+    if (!window) return;
+    QStyleOptionTitleBar opt = TitleBarOption(sub);
+    const QRect r = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt,
+                                                 static_cast<QStyle::SubControl>(subControl), sub);
     // The pointer moves onto the button in two steps, as a hand's motion comes: the title
     // bar takes the first move to end its move mode and the next to see the button. The
     // button takes a press only once the title bar has seen the pointer over it.
-    if (window) MovePointer(sub, r.center() - QPoint(2, 0));
-    if (window) MovePointer(sub, r.center());
+    MovePointer(sub, r.center() - QPoint(2, 0));
+    if (window) MovePointerSeen(sub, r.center());
     if (!window) return;
     QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, r.center());
     RunChosenCommands();
@@ -462,7 +522,31 @@ bool SendWindowManagerClose(QWidget* topLevel) {
 
 // ---- modal windows ----
 
-ModalAnswerer::ModalAnswerer() {
+// A window that hides has had its answer: shown again (a dialog run once more), it is a
+// new window to answer, looked at and logged afresh.
+class ModalAnswerer::HideWatch : public QObject {
+public:
+    explicit HideWatch(ModalAnswerer& owner) : m_owner(owner) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Hide && o->isWidgetType()) {
+            auto& list = m_owner.m_attempts;
+            list.erase(std::remove_if(list.begin(), list.end(), [o](const Attempt& a) { return a.window == o; }), list.end());
+            o->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    ModalAnswerer& m_owner;
+};
+
+ModalAnswerer::Attempt* ModalAnswerer::AttemptOf(QWidget* w) {
+    for (Attempt& a : m_attempts)
+        if (a.window == w) return &a;
+    return nullptr;
+}
+
+ModalAnswerer::ModalAnswerer() : m_hideWatch(std::make_unique<HideWatch>(*this)) {
     m_timer.setInterval(25);
     // The timer only posts the look: Qt does not fire a timer again while its own slot
     // runs, and an answer's click can run a nested loop (a message box opened by the
@@ -601,26 +685,34 @@ void ModalAnswerer::Tick() {
         return;
     }
     if (!w->isVisible() || Answering(w)) return;
-    // A window is answered on its second look (its own loop runs by then); one that is
-    // still there four looks later gets the next, firmer answer.
-    int* looks = nullptr;
-    for (auto& [p, n] : m_attempts)
-        if (p == w) looks = &n;
-    if (!looks) {
-        m_attempts.erase(std::remove_if(m_attempts.begin(), m_attempts.end(), [](auto& e) { return e.first.isNull(); }),
+    // A window is answered on its second look once it is on the screen (exposed: its own
+    // loop runs by then, and a window manager has framed it); one that is still there four
+    // looks later gets the next, firmer answer, which is not a window of its own.
+    if (!AttemptOf(w)) {
+        m_attempts.erase(std::remove_if(m_attempts.begin(), m_attempts.end(), [](const Attempt& a) { return a.window.isNull(); }),
                          m_attempts.end());
-        m_attempts.emplace_back(w, 0);
+        m_attempts.push_back({w, 0, false});
+        w->installEventFilter(m_hideWatch.get());
         return;
     }
-    const int look = ++*looks;
+    if (w->windowHandle() && !w->windowHandle()->isExposed()) return;
+    const int look = ++AttemptOf(w)->looks;
     if ((look - 1) % 4 != 0) return;
     const int round = (look - 1) / 4;
     const AnswerScope scope(m_answering, w);
+    QPointer<QWidget> window(w);
+    if (!AttemptOf(w)->logged) {
+        // Its place as the X server has it, once the window manager and the program have
+        // had their last word on it (a box put beside another window moves once framed).
+        SettleWindows();
+        if (!window || !window->isVisible() || !AttemptOf(w)) return;
+    }
     Seen seen;
     seen.kind = QString::fromLatin1(w->metaObject()->className());
     seen.title = w->windowTitle();
     if (auto* box = qobject_cast<QMessageBox*>(w)) seen.text = box->text();
-    seen.where = w->frameGeometry();
+    seen.where = XFrameGeometry(w);
+    if (seen.where.isEmpty()) seen.where = w->frameGeometry();
     for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
         if (b->isVisible() && qobject_cast<QDialogButtonBox*>(b->parentWidget())) seen.buttons << b->text();
     bool handled = false;
@@ -635,8 +727,14 @@ void ModalAnswerer::Tick() {
         }
     }
     if (!handled) Default(w, round, seen);
-    std::fprintf(stderr, "[window %s \"%s\"%s%s] -> %s\n", qPrintable(seen.kind), qPrintable(seen.title),
-                 seen.text.isEmpty() ? "" : " ", qPrintable(seen.text.left(60)), qPrintable(seen.answer));
+    // The answer went to the window the answerer looked at, whatever it did meanwhile.
+    Attempt* attempt = window ? AttemptOf(window) : nullptr;
+    const bool again = round > 0 || (attempt && attempt->logged);
+    std::fprintf(stderr, "[window %s \"%s\"%s%s] -> %s%s\n", qPrintable(seen.kind), qPrintable(seen.title),
+                 seen.text.isEmpty() ? "" : " ", qPrintable(seen.text.left(60)), qPrintable(seen.answer),
+                 again ? " (again)" : "");
+    if (again) return;
+    if (attempt) attempt->logged = true;
     m_log.push_back(seen);
 }
 

@@ -95,7 +95,11 @@ void Type(QWidget* widget, const QString& text);
 // Types into the edit with control id `id` of a dialog of the program: the field
 // clicked, its text selected and replaced by `text`.
 void TypeInto(QWidget* dialog, int id, const QString& text);
-// A button in the title bar of a document window (QStyle::SC_TitleBar...), clicked.
+// A click on the title of a document window's title bar, left of its text, once the
+// title bar has seen the pointer there: the window becomes the active one.
+void ClickTitleBar(QMdiSubWindow* sub);
+// A button in the title bar of a document window (QStyle::SC_TitleBar...), clicked once
+// the title bar has seen the pointer over it.
 void ClickTitleBarButton(QMdiSubWindow* sub, int subControl);
 void ClickCloseBox(QMdiSubWindow* sub);
 void ClickMinimizeBox(QMdiSubWindow* sub);
@@ -177,7 +181,17 @@ private:
     QTimer m_timer;
     std::vector<Rule> m_rules;
     std::vector<Seen> m_log;
-    std::vector<std::pair<QPointer<QWidget>, int>> m_attempts;
+    // The windows being answered, each from its showing until it hides: its looks, and
+    // whether its answer is logged (once per showing, however often it is answered).
+    struct Attempt {
+        QPointer<QWidget> window;
+        int looks = 0;
+        bool logged = false;
+    };
+    std::vector<Attempt> m_attempts;
+    Attempt* AttemptOf(QWidget* w);
+    class HideWatch;
+    std::unique_ptr<HideWatch> m_hideWatch;
     // The windows an answer is being given to, outermost first. An answer's click runs
     // the event loop, and a window that opens meanwhile (a run's end message over a
     // dialog) is answered in its turn, not left waiting on the answer under it.

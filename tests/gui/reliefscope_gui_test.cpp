@@ -61,6 +61,22 @@ TEST(ReliefscopeGui, MenusOpenTwice) {
     });
 }
 
+// The toolbar's name (the title of the bar when it floats) is the one its View menu item
+// gives it, in the program's half-width katakana.
+TEST(ReliefscopeGui, TheToolbarHasItsJapaneseName) {
+    PrepareStart();
+    RunReliefscope([](CMainFrame& f, ModalAnswerer&) {
+        auto* bar = f.findChild<QToolBar*>();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->windowTitle(), QStringLiteral("ﾂｰﾙ ﾊﾞｰ"));
+        EXPECT_TRUE(EnglishWords(bar->windowTitle()).isEmpty()) << bar->windowTitle().toStdString();
+        QMenu* view = OpenMenu(f.menuBar(), U(viewer_text::kMenuView));
+        ASSERT_NE(view, nullptr);
+        EXPECT_NE(FindItem(view, bar->windowTitle() + QStringLiteral("(&T)")), nullptr) << "the View menu's item";
+        EscapeMenu(view);
+    });
+}
+
 TEST(ReliefscopeGui, OpenZoomAreaOutputsRecentAboutAndExit) {
     PrepareStart();
     const QString data = QString::fromStdString(Here() + "/SMALLBAY.DAT");

@@ -161,7 +161,8 @@ TEST(TydchainGui, OpenDeleteStartClearAboutAndClose) {
         const QStringList seen = modals.LogLines(before);
         ASSERT_EQ(seen.size(), 1) << seen.join('\n').toStdString();
         EXPECT_TRUE(seen.front().startsWith(QStringLiteral("QMessageBox|連続計算|") + QString::fromUtf8(batchmsg::kCannotClose)));
-        EXPECT_TRUE(XScreenGeometry().contains(modals.Log()[before].where)) << "wholly on the screen";
+        EXPECT_TRUE(XScreenGeometry().contains(modals.Log()[before].where))
+            << "wholly on the screen: " << testing::PrintToString(modals.Log()[before].where);
 
         // Delete all: its question answered OK.
         modals.OnBox(QString::fromUtf8(batchmsg::kDeleteAllQuestion), QMessageBox::Ok, 1);

@@ -279,7 +279,8 @@ void EndRefusedWhileARunGoesOn(const std::function<void(WavoraRun&)>& close, con
         ASSERT_EQ(seen.size(), 1) << seen.join('\n').toStdString();
         EXPECT_TRUE(seen.front().startsWith(QStringLiteral("QMessageBox|波浪計算|") + refusal + QLatin1Char('|')))
             << seen.front().toStdString();
-        EXPECT_TRUE(XScreenGeometry().contains(r.Modals().Log()[from].where)) << "wholly on the screen";
+        EXPECT_TRUE(XScreenGeometry().contains(r.Modals().Log()[from].where))
+            << "wholly on the screen: " << testing::PrintToString(r.Modals().Log()[from].where);
         ASSERT_TRUE(r.Running());
         EXPECT_NE(r.WindowOf("BAY1.TYD"), nullptr);
         EXPECT_TRUE(doc.IsModified()) << "nothing saved";

@@ -6,6 +6,7 @@
 #include "calcview/qt/tyd_scroll_view.h"
 #include "calc/cal_threads.h"
 #include "calcview/tyd_view.h"
+#include "app/wavora_app.h"
 
 #include "gui/wavora_run.h"
 
@@ -135,6 +136,27 @@ TEST(WavoraPlaces, SolversEndMessageStandsBesideItsProgressWindow) {
             return code != CCalThreads::kStillActive && code != -1;
         }));
         EXPECT_EQ(view.CalcSlot().GetExitCode(), 0);
+    });
+}
+
+// A window manager started after the windows showed frames each where it stands and
+// neither moves nor resizes it, so the widget never hears of its frame: the tree's place,
+// written when it closes, is where its frame lies on the screen all the same.
+TEST(WavoraPlaces, AWindowFramedByALaterWindowManagerIsReadByItsFrame) {
+    RunWavoraScript({}, [](WavoraRun& r) {
+        ASSERT_TRUE(r.OpenBayProject());
+        ASSERT_TRUE(r.Choose({QStringLiteral("ファイル(&F)"), QStringLiteral("開く(&O)...")}));
+        TreeDialog* tree = r.Window()->Tree();
+        ASSERT_TRUE(WaitForShown(tree));
+        UnderAWindowManager();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        SettleWindows();
+        const QRect frame = XFrameGeometry(tree);
+        ASSERT_NE(frame.topLeft(), XClientOrigin(tree)) << "framed: " << Text(frame);
+        r.CloseTree();
+        const QPoint written(r.App().Profile().GetProfileInt("Position", "TreeDlgLeft", -2),
+                             r.App().Profile().GetProfileInt("Position", "TreeDlgTop", -2));
+        EXPECT_EQ(written, frame.topLeft()) << "the frame at " << Text(frame);
     });
 }
 

@@ -141,9 +141,12 @@ void WavoraRun::Activate(QMdiSubWindow* sub) {
         Window()->MdiArea()->setActiveSubWindow(sub);
         return;
     }
-    // The title bar, left of its text: a click there activates the window.
-    const int h = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
-    Click(sub, QPoint(sub->width() / 2, h / 2 + 2));
+    // A click that did not take (the window had not yet seen the pointer) is made again,
+    // as a user clicks again.
+    for (int i = 0; i < 3 && Window()->MdiArea()->activeSubWindow() != sub; ++i) {
+        ClickTitleBar(sub);
+        SettleWindows();
+    }
     WaitFor([this, sub] { return Window()->MdiArea()->activeSubWindow() == sub; });
 }
 
@@ -247,6 +250,10 @@ void WavoraRun::Attach(CWavoraApp& app, QtAppHost& host, const WavoraOptions& op
 }
 
 void WavoraRun::EndIfRunning() {
+    // The script's rules may hold its locals: they end with it (a window that still
+    // comes gets the default answer).
+    if (m_modals) m_modals->ClearRules();
+    m_ui.ClearRules();
     if (!Running()) return;
     // The program does not end while a run of its own goes on: the run finishes first.
     if (!WaitFor([] { return !CCalThreads::IsAnyRunning(); }, 120000)) ADD_FAILURE() << "a run did not end";

@@ -60,10 +60,16 @@ TEST(WavoraWindows, WindowMenuCascadesTilesAndArrangesIcons) {
         EXPECT_TRUE(project->geometry().intersects(calc->geometry()));
         EXPECT_EQ(mdi->activeSubWindow(), calc) << "the active window stays in front";
 
-        // Both minimised with their title-bar buttons, then lined up along the bottom.
-        ClickMinimizeBox(calc);
-        ClickMinimizeBox(project);
-        ASSERT_TRUE(WaitFor([&] { return calc->isMinimized() && project->isMinimized(); }));
+        // Both minimised with their title-bar buttons, each seen minimised before the next
+        // (a click that did not take is made again, as a user clicks again), then lined up
+        // along the bottom.
+        for (QMdiSubWindow* sub : {calc, project}) {
+            for (int i = 0; i < 3 && !sub->isMinimized(); ++i) {
+                ClickMinimizeBox(sub);
+                SettleWindows();
+            }
+            ASSERT_TRUE(sub->isMinimized()) << sub->windowTitle().toStdString();
+        }
         project->move(200, 40);
         ASSERT_EQ(Choose(r.Bar(), {kWindow, QStringLiteral("アイコンの整列(&A)")}), ChooseResult::Chosen);
         const int bottom = mdi->viewport()->height();
