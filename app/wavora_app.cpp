@@ -138,8 +138,6 @@ void CWavoraApp::SetSplash(std::function<void()> splash) { SplashHook() = std::m
 CWavoraApp::CWavoraApp(AppHost& host) : m_host(host) {}
 
 CWavoraApp::~CWavoraApp() {
-    // The hold asks this object: it goes with it, and the queue outlives it.
-    if (m_holdsQueue) PostedMessages().SetHold(nullptr);
     if (!m_exited && m_pMainFrame) ExitInstance();
     m_docManager.reset();
     m_host.DestroyMainWindow();
@@ -184,7 +182,6 @@ bool CWavoraApp::InitInstance() {
     // a progress window pumps events or a modal window runs: nothing opens or closes a
     // document under it.
     PostedMessages().SetHold([this] { return CCalcProgressDlg::OpenWindowCount() > 0 || m_host.ModalWindowOpen(); });
-    m_holdsQueue = true;
 
     if (!m_host.CreateMainWindow(*m_pMainFrame)) return false;
     m_host.ShowMainWindow();

@@ -152,7 +152,6 @@ private:
     std::unique_ptr<CDocManager> m_docManager;
     std::unique_ptr<DocumentCommands> m_docCommands;
     bool m_exited = false;
-    bool m_holdsQueue = false;  // the posted messages' hold is this object's
 };
 
 }  // namespace wv
