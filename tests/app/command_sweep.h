@@ -653,7 +653,7 @@ inline CommandTally SweepCommand(Context& c, int id, const std::map<std::string,
     return tally;
 }
 
-// Commands whose faults are mended in other branches, with why they are listed: their
+// Commands whose faults are found and not yet mended, with why they are listed: their
 // faults are printed, not failed. Commands not swept at all, with why.
 using Listed = std::map<int, std::string>;
 
