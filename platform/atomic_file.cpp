@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <random>
@@ -158,13 +159,14 @@ std::vector<TempEntry> TempsOf(const std::string& target) {
     // over this save later: no memory is no memory, not an empty folder.
     if (!dir && errno == ENOMEM) throw std::bad_alloc();
     if (!dir) return out;
+    // Closed however the listing ends: memory that runs out in it keeps no descriptor.
+    const std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
     while (const dirent* d = ::readdir(dir)) {
         TempEntry e;
         if (!ParseTempName(d->d_name, prefix, &e)) continue;
         e.path = folder + d->d_name;
         out.push_back(std::move(e));
     }
-    ::closedir(dir);
     return out;
 }
 

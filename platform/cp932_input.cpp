@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -53,7 +54,11 @@ int Cp932Bytes(iconv_t cd, std::string_view ch) {
 
 int Cp932CharBytes(std::string_view utf8Char) {
     if (utf8Char.size() == 1 && static_cast<unsigned char>(utf8Char[0]) < 0x80) return 1;
-    thread_local iconv_t cd = reinterpret_cast<iconv_t>(-1);
+    // One converter for the process, made at its first use: one per thread would be left
+    // open by every thread that ends.
+    static std::mutex mutex;
+    static iconv_t cd = reinterpret_cast<iconv_t>(-1);
+    const std::lock_guard<std::mutex> lock(mutex);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         // No memory for the converter is no character CP932 cannot hold.
         cd = OpenConverter("CP932", "UTF-8");

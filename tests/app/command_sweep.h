@@ -53,12 +53,23 @@ struct Where {
         static thread_local char text[1024];
         return text;
     }
-    static void Take(int skip) {
+    // `fromSignal`: taken in a signal handler, whose own frames (named or not, as the
+    // build inlines them) end at the C library's signal return; the trace starts after it.
+    static void Take(int skip, bool fromSignal = false) {
         void* frames[40];
         const int n = ::backtrace(frames, 40);
         char* out = Text();
         std::size_t used = 0;
         int shown = 0;
+        if (fromSignal) {
+            for (int i = skip; i < n && i < skip + 4; ++i) {
+                Dl_info info{};
+                if (::dladdr(frames[i], &info) != 0 && info.dli_fname && std::strstr(info.dli_fname, "/libc.so")) {
+                    skip = i + 1;
+                    break;
+                }
+            }
+        }
         for (int i = skip; i < n && shown < 6; ++i) {
             Dl_info info{};
             if (::dladdr(frames[i], &info) == 0) continue;
@@ -367,7 +378,7 @@ inline Run RunInChild(Context& c, int id, long nth, allocfaults::Mode mode, int 
         ::close(fds[0]);
         static int out = fds[1];
         for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGALRM}) std::signal(sig, [](int sig) {
-                Where::Take(1);
+                Where::Take(1, true);
                 Where::Report(out, "");
                 std::signal(sig, SIG_DFL);
                 ::raise(sig);
@@ -514,9 +525,9 @@ struct CommandTally {
 };
 
 // Whether a crash's first frame past the C library lies outside the program's own code.
-// A trace that names nothing past the C library's signal return: the frame that faulted
-// was at an address no object holds (a call through an object Qt freed when its making ran
-// out of memory), and nothing says whose it was.
+// A trace that names nothing past the C library's signal return (or nothing at all): the
+// frame that faulted was at an address no object holds (a call through an object Qt freed
+// when its making ran out of memory), and nothing says whose it was.
 inline bool NoFrameNamed(const std::string& where) {
     std::size_t pos = 0;
     while (pos < where.size()) {

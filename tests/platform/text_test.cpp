@@ -1,6 +1,7 @@
 #include "platform/cp932_input.h"
 #include "platform/text.h"
 #include "support/alloc_faults.h"
+#include "support/sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <clocale>
 #include <cmath>
 #include <new>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,6 +33,7 @@ TEST(Cp932, BadBytesDoNotStopTheConversion) {
 // A converter the C library finds no memory to open is no memory: the text never goes on
 // unconverted.
 TEST(Cp932, AConverterWithoutMemoryIsNoMemory) {
+    WAVORA_SKIP_UNDER_ASAN("the C library's allocations are the sanitizer's and cannot be made to fail");
     // Run first in its process, the sweep fails the loading of the converter's module too.
     const std::string cp932 = "\x93\xFA\x96\x7B";
     int refused = 0;
@@ -54,25 +55,25 @@ TEST(Cp932, AConverterWithoutMemoryIsNoMemory) {
     EXPECT_GT(refused, 0);
 }
 
-// The edit fields' converter is made once in each thread: one the C library has no memory
+// The edit fields' converter, made at their first use: one the C library has no memory
 // to make is no character CP932 cannot hold.
 TEST(Cp932, AnEditFieldsConverterWithoutMemoryIsNoMemory) {
+    WAVORA_SKIP_UNDER_ASAN("the C library's allocations are the sanitizer's and cannot be made to fail");
     for (long n = 1;; ++n) {
         int bytes = -1;
-        bool threw = false, fired = false;
-        std::thread([&] {
-            allocfaults::Arm(n);
-            try {
-                bytes = Cp932CharBytes("日");
-            } catch (const std::bad_alloc&) {
-                threw = true;
-            }
-            fired = allocfaults::Fired();
-            allocfaults::Disarm();
-        }).join();
+        bool threw = false;
+        allocfaults::Arm(n);
+        try {
+            bytes = Cp932CharBytes("日");
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        const bool fired = allocfaults::Fired();
+        allocfaults::Disarm();
         if (!fired) break;
         EXPECT_TRUE(threw || bytes == 2) << "allocation " << n << ": " << bytes;
     }
+    EXPECT_EQ(Cp932CharBytes("日"), 2);
 }
 
 TEST(WinNumbers, AtofFollowsTheWindowsRuntime) {
