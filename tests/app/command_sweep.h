@@ -9,6 +9,7 @@
 
 #include "calcdoc/calcdoc_test_util.h"
 #include "support/alloc_faults.h"
+#include "support/sanitizers.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -671,6 +672,9 @@ using Listed = std::map<int, std::string>;
 // Sweeps the enabled commands of a context whose index modulo `shards` is `shard`;
 // fails for every fault of a command not in `known`.
 inline void SweepContext(Context& c, const Listed& known, const Listed& skipped, int shard = 0, int shards = 1) {
+    WAVORA_SKIP_UNDER_ASAN("only operator new can be failed, the C library's allocations being the "
+                           "sanitizer's; and a fault inside Qt is told from the program's by the plain "
+                           "build's traces");
     // Syncs to the disk are no part of what is tested here, and would take most of the time.
     const FileCalls* const previous = &ActiveFileCalls();
     FileCalls unsynced = *previous;
