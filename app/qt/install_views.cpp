@@ -53,8 +53,11 @@ void InstallCalcView(CWavoraApp& app, QWidget* dialogParent) {
         frame->SetResultListProvider(nullptr);
         list = std::make_unique<CalcResultListProvider>(*frame, app.Profile(), dialogParent);
         frame->SetResultListProvider(list.get());
-        // The list goes while the frame and the windows it refers to are still there.
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [frame] {
+        // The list goes while the frame and the windows it refers to are still there. The
+        // handler goes with the main window, which goes just before the frame: a program
+        // object made after this one (a test's) never reaches this frame through it.
+        QObject* life = dialogParent ? static_cast<QObject*>(dialogParent) : qApp;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, life, [frame] {
             frame->SetResultListProvider(nullptr);
             list.reset();
         });

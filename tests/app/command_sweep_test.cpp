@@ -24,6 +24,8 @@
 #include "platform/window_messages.h"
 #include "project/tik_doc.h"
 #include "solver/tydsolv.h"
+#include "support/installed_views.h"
+#include "support/put_back.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -172,6 +174,7 @@ protected:
         if (w) w->close();
         app.reset();
         host.reset();
+        testsupport::ForgetInstalledViews();
         SetCalcProgressFactory(nullptr);
         ::unsetenv("XDG_RUNTIME_DIR");
         ::unsetenv("XDG_CONFIG_HOME");
@@ -289,6 +292,8 @@ TEST(WavoraCommandTable, EachIsEnabledInAContextOrSkipped) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(here + "/config"));
     ScriptedUi ui;
     ScopedUi scoped(&ui);
+    // Runs once the program object below is gone, however the test ends.
+    testsupport::PutBack forget([] { testsupport::ForgetInstalledViews(); });
     std::set<int> enabled;
     {
         SweepHost host;

@@ -92,7 +92,17 @@ protected:
     }
     void TearDown() override {
         modalWaits.reset();
-        if (w) w->close();
+        if (w) {
+            // Closed from the application's event loop, as in the program: the close ends
+            // that loop (QCoreApplication::exit), and called outside it that exit would stay
+            // pending and end every modal dialog a later test of the process opens at once.
+            // A close the window refuses ends the loop too.
+            QTimer::singleShot(0, w, [this] {
+                w->close();
+                QCoreApplication::exit(0);
+            });
+            QCoreApplication::exec();
+        }
         app.reset();
         host.reset();
         testsupport::ForgetInstalledViews();

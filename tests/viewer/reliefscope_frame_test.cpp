@@ -58,6 +58,9 @@ struct FrameFixture : ::testing::Test {
 
     void SetUp() override
     {
+        // Relative names are the test's folder's, as the program takes the folder it was
+        // started in (the first use in the process fixed an earlier case's, gone since).
+        TakeCallerFolder();
         App();
         frame = std::make_unique<CMainFrame>();
         frame->SetPrompts(&prompts);

@@ -4,6 +4,8 @@
 #include "core/tyd_inf.h"
 #include "core/zmn_inf.h"
 #include "golden.h"
+#include "platform/files.h"
+#include "support/put_back.h"
 
 #include <fstream>
 #include <functional>
@@ -241,6 +243,11 @@ TEST(ParamFile, ValuesACalculationCannotHoldKeepTheDefault) {
 }
 
 TEST(ParamFile, DefaultsFileInTheStartFolder) {
+    // The start folder is this test's own: the first use in the process fixed it, maybe in
+    // a folder that is gone.
+    const std::string before = StartFolder();
+    testsupport::PutBack back([before] { SetStartFolder(before); });
+    SetStartFolder(CurrentFolder());
     const std::string folder = StartFolder();
     DeleteFileSilently(StartFolderFile(kParamFileName));
     g_tydInfDefault.Init();
