@@ -24,6 +24,7 @@
 #include "platform/window_messages.h"
 #include "project/tik_doc.h"
 #include "solver/tydsolv.h"
+#include "support/dialog_files.h"
 #include "support/installed_views.h"
 #include "support/put_back.h"
 
@@ -82,20 +83,8 @@ public:
 
 private:
     std::string Answer(const FileDialogOptions& o) const {
-        if (o.mode == FileDialogOptions::Mode::Save) {
-            std::string name = o.initialName.empty() ? "saved" : FileNameOf(o.initialName);
-            if (!o.defaultExt.empty() && name.find('.') == std::string::npos) name += "." + o.defaultExt;
-            return m_start + "/out/" + name;
-        }
-        std::vector<fs::path> files;
-        for (const auto& e : fs::directory_iterator(m_start + "/in")) files.push_back(e.path());
-        std::sort(files.begin(), files.end());
-        for (const auto& [label, patterns] : o.filters) {
-            if (patterns == "*" || patterns == "*.*") continue;
-            for (const fs::path& f : files)
-                if (MatchesFilePattern(f.filename().string(), patterns)) return f.string();
-        }
-        return {};
+        if (o.mode == FileDialogOptions::Mode::Save) return m_start + "/out/" + testsupport::SavedNameFor(o);
+        return testsupport::FirstFileForFilters(m_start + "/in", o);
     }
     std::string m_start;
 };

@@ -17,6 +17,7 @@
 #include "project/tik_doc.h"
 
 #include "gui/wavora_run.h"
+#include "support/dialog_files.h"
 
 #include "app/qt/main_window.h"
 #include "calcview/qt/tyd_frame.h"
@@ -60,21 +61,10 @@ std::string AnswerFor(const FileDialogOptions& o, const std::string& start) {
         // A document saved under its own name stays where it is.
         const fs::path own = fs::path(start) / "BAY" / FileNameOf(o.initialName);
         if (!o.initialName.empty() && fs::exists(own)) return own.string();
-        std::string name = o.initialName.empty() ? "saved" : FileNameOf(o.initialName);
-        if (!o.defaultExt.empty() && name.find('.') == std::string::npos) name += "." + o.defaultExt;
-        return (out / name).string();
+        return (out / testsupport::SavedNameFor(o)).string();
     }
-    for (const char* folder : {"out", "in"}) {
-        std::vector<fs::path> files;
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(fs::path(start) / folder, ec)) files.push_back(e.path());
-        std::sort(files.begin(), files.end());
-        for (const auto& [label, patterns] : o.filters) {
-            if (patterns == "*" || patterns == "*.*") continue;
-            for (const fs::path& f : files)
-                if (MatchesFilePattern(f.filename().string(), patterns)) return f.string();
-        }
-    }
+    for (const char* folder : {"out", "in"})
+        if (std::string f = testsupport::FirstFileForFilters(fs::path(start) / folder, o); !f.empty()) return f;
     return {};
 }
 
