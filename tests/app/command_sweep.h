@@ -39,8 +39,11 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <new>
 #include <set>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace wv::sweep {
@@ -88,11 +91,21 @@ struct Where {
         }
         out[used] = 0;
     }
-    // Writes `first` and "!where\t<text>\n" in one piece, so that the lines of two threads
-    // that end the child at once do not run into each other.
+    // Where the child's first std::bad_alloc thrown inside a library came from; empty if
+    // none was. Qt is built without the cleanups an exception needs: what it was making
+    // when one left it stays half made, known to Qt and freed by the new-expression around
+    // it, and Qt may later call through it.
+    static char* LibraryThrow() {
+        static char text[1024];
+        return text;
+    }
+    static void NoteThrow(const std::type_info* type);
+    // Writes `first`, "!where\t<text>\n" and where a library threw, in one piece, so that
+    // the lines of two threads that end the child at once do not run into each other.
     static void Report(int fd, const char* first) {
-        char line[1200];
-        const int k = std::snprintf(line, sizeof line, "%s!where\t%s\n", first, Text());
+        char line[2400];
+        const int k = std::snprintf(line, sizeof line, "%s!where\t%s\n!librarythrew\t%s\n", first, Text(),
+                                    LibraryThrow());
         if (k > 0) ::write(fd, line, std::min(static_cast<std::size_t>(k), sizeof line - 1));
     }
     // Loads what backtrace() needs while allocations still succeed.
@@ -328,6 +341,7 @@ struct Run {
     bool memory = false;
     std::string message;
     std::string where;  // the throw or the crash
+    std::string libraryThrew;  // where a library threw std::bad_alloc, if one did
     bool terminated = false;  // the exception reached a function that may not throw
     std::map<std::string, std::string> fp;
 };
@@ -348,6 +362,7 @@ inline std::map<std::string, std::string> Parse(const std::string& text, Run& r)
         else if (key == "!memory") r.memory = value == "1";
         else if (key == "!message") r.message = value;
         else if (key == "!where") r.where = value;
+        else if (key == "!librarythrew") r.libraryThrew = value;
         else if (key == "!terminate") r.terminated = true;
         else m[key] = value;
     }
@@ -385,6 +400,7 @@ inline Run RunInChild(Context& c, int id, long nth, allocfaults::Mode mode, int 
                 ::raise(sig);
             });
         Where::Text()[0] = 0;
+        Where::LibraryThrow()[0] = 0;
         ::alarm(static_cast<unsigned>(timeoutSeconds));
         std::set_terminate([] {
             Where::Report(out, "!terminate\t1\n");
@@ -541,18 +557,44 @@ inline bool NoFrameNamed(const std::string& where) {
     return true;
 }
 
-inline bool InsideALibrary(const std::string& where) {
+// Whether a frame ("library!symbol") lies in a library, not the program's own code.
+inline bool ALibrarysFrame(std::string_view frame) {
+    const std::string_view lib = frame.substr(0, frame.find('!'));
+    return lib.substr(0, 3) == "lib" && lib.find("tydsolv") == std::string_view::npos &&
+           lib.find("meshgate") == std::string_view::npos;
+}
+
+// Whether the first frame past the C library lies in a library. Allocates nothing: it is
+// asked while an exception is being thrown.
+inline bool InsideALibrary(std::string_view where) {
     std::size_t pos = 0;
     while (pos < where.size()) {
         std::size_t end = where.find(" < ", pos);
-        if (end == std::string::npos) end = where.size();
-        const std::string lib = where.substr(pos, where.find('!', pos) - pos);
+        if (end == std::string_view::npos) end = where.size();
+        const std::string_view frame = where.substr(pos, end - pos);
         pos = end + 3;
-        if (lib.rfind("libc.so", 0) == 0 || lib.rfind("libm.so", 0) == 0) continue;
-        return lib.rfind("lib", 0) == 0 && lib.find("tydsolv") == std::string::npos &&
-               lib.find("meshgate") == std::string::npos;
+        if (frame.substr(0, 7) == "libc.so" || frame.substr(0, 7) == "libm.so") continue;
+        return ALibrarysFrame(frame);
     }
     return false;
+}
+
+// A crash in the program's code at no function it names, called straight from a library,
+// after that library threw for memory: Qt calling through an object it lost (see
+// LibraryThrow), whose memory the program has since used for one of its own.
+inline bool CalledThroughWhatALibraryLost(const std::string& where, const std::string& libraryThrew) {
+    if (libraryThrew.empty()) return false;
+    const std::size_t first = where.find(" < ");
+    if (first == std::string::npos) return false;
+    const std::string_view top = std::string_view(where).substr(0, first);
+    const std::size_t next = where.find(" < ", first + 3);
+    const std::string_view caller = std::string_view(where).substr(first + 3, next == std::string::npos ? std::string::npos : next - first - 3);
+    return !ALibrarysFrame(top) && top.substr(top.find('!') + 1) == "?" && ALibrarysFrame(caller);
+}
+
+inline void Where::NoteThrow(const std::type_info* type) {
+    if (*type != typeid(std::bad_alloc) || LibraryThrow()[0] != 0 || !InsideALibrary(Text())) return;
+    std::snprintf(LibraryThrow(), 1024, "%s", Text());
 }
 
 // Sweeps one enabled command; the faults found go into `faults`.
@@ -606,11 +648,15 @@ inline CommandTally SweepCommand(Context& c, int id, const std::map<std::string,
             case Run::Signal:
                 // No frame at all: the child ended in a thread that could take none (one of
                 // Qt's, started without memory), before the program's code ran there.
-                if (NoFrameNamed(r.where) || InsideALibrary(r.where)) {
+                if (NoFrameNamed(r.where) || InsideALibrary(r.where) ||
+                    CalledThroughWhatALibraryLost(r.where, r.libraryThrew)) {
                     // Qt and the libraries under it (fontconfig, freetype) do not survive
                     // every allocation that fails: counted and listed, not the command's.
                     ++tally.library;
-                    library.push_back({id, name, modeName, n, "ended by signal " + std::to_string(r.signal) + " at " + Demangled(r.where)});
+                    const std::string after =
+                        r.libraryThrew.empty() ? "" : ", after " + Demangled(r.libraryThrew) + " threw";
+                    library.push_back({id, name, modeName, n,
+                                       "ended by signal " + std::to_string(r.signal) + " at " + Demangled(r.where) + after});
                     continue;
                 }
                 ++count.ended;
@@ -694,6 +740,7 @@ inline void SweepContext(Context& c, const Listed& known, const Listed& skipped,
             c.run();
             bool fired = false;
             std::printf("[alloc-sweep] one run: %ld allocations\n", Arming::Stop(&fired));
+            c.fingerprint();  // as the child does: what the command posted is delivered
         }
         UseFileCalls(previous);
         return;
@@ -738,6 +785,7 @@ extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destroy)(
     using Throw = void (*)(void*, std::type_info*, void (*)(void*));
     static const Throw real = reinterpret_cast<Throw>(::dlsym(RTLD_NEXT, "__cxa_throw"));
     wv::sweep::Where::Take(1);
+    wv::sweep::Where::NoteThrow(type);
     real(object, type, destroy);
     std::abort();
 }

@@ -251,7 +251,9 @@ TEST_P(WavoraAllocSweep, EveryEnabledCommand) {
     sweep::Context c = MakeContext();
     // The calculate command's unfailed run goes past its start question, to the solver.
     c.checkDone = [](int id, const std::map<std::string, std::string>& done) {
-        if (id == ids::ID_WAVE_CALC) EXPECT_TRUE(done.count("file BAY/BAY1.KKA")) << "the calculate command ran no solver";
+        if (id == ids::ID_WAVE_CALC) {
+            EXPECT_TRUE(done.count("file BAY/BAY1.KKA")) << "the calculate command ran no solver";
+        }
     };
     // The calculate command's input and save come before its start question: a run refused
     // past it leaves them, as a Cancel there does.
