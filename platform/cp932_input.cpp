@@ -31,9 +31,8 @@ std::vector<std::string_view> SplitChars(std::string_view s) {
     return out;
 }
 
-// One converter per thread, made at its first use: the dialogs ask character by
-// character. It has no destructor: glibc ends the program when it finds no memory to
-// register one for a thread's object, and the dialogs' thread lives as long as the program.
+// One character through the converter, from its initial state: the dialogs ask character
+// by character.
 int Cp932Bytes(iconv_t cd, std::string_view ch) {
     ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char in[8];

@@ -74,27 +74,42 @@ void CloseLockFile(int fd) {
 // there: a file of another user is never taken over, nor one made through a link.
 //
 // Only a plain file is a lock file. Whatever else has its name (a named pipe, a device,
-// a folder, a link to nothing) holds no lock for anyone, as on a file system without
-// locks: it is opened without waiting (a pipe's open would wait for its other end) and
-// let go.
+// a socket, a folder, a link to nothing) holds no lock for anyone, as on a file system
+// without locks. Its type is looked at before any open, so that it is the same for every
+// user: one who may not open another user's pipe would otherwise see a lock file that a
+// holder might hide behind and keep a dead run's flag for good. A link is followed only to
+// a plain file, and a name that was a plain file is opened without following a link put
+// there since; what is opened is still checked (a pipe's open does not wait for its other
+// end), so no device is opened through a link.
 Opened OpenLockFile(const std::string& path) {
     const FileCalls& calls = ActiveFileCalls();
     constexpr int kOpen = O_NONBLOCK | O_NOCTTY;
     // Another may make the file between a look and the making: then it is opened.
     for (int tries = 0; tries < 8; ++tries) {
-        int fd = calls.openLock(path.c_str(), O_RDWR | kOpen, 0);
-        if (fd < 0 && errno == ENOENT) {
-            struct stat named {};
-            if (::lstat(path.c_str(), &named) == 0) {
-                if (S_ISLNK(named.st_mode)) return {};
-                continue;
+        struct stat named {};
+        int follow = O_NOFOLLOW;
+        if (::lstat(path.c_str(), &named) == 0) {
+            if (S_ISLNK(named.st_mode)) {
+                struct stat target {};
+                if (::stat(path.c_str(), &target) != 0 || !S_ISREG(target.st_mode)) return {};
+                follow = 0;
+            } else if (!S_ISREG(named.st_mode)) {
+                return {};
             }
+        } else if (errno != ENOENT) {
+            return {-1, MayHideAHolder(errno)};
+        }
+        int fd = calls.openLock(path.c_str(), O_RDWR | kOpen | follow, 0);
+        if (fd < 0 && errno == ELOOP && follow != 0) continue;  // made a link since the look
+        if (fd < 0 && errno == ENOENT) {
+            if (::lstat(path.c_str(), &named) == 0) continue;
             fd = calls.createLock(path.c_str(), kLockFileMode);
             if (fd >= 0) return {fd};
             if (errno == EEXIST) continue;
         }
         if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-            fd = calls.openLock(path.c_str(), O_RDONLY | kOpen, 0);
+            fd = calls.openLock(path.c_str(), O_RDONLY | kOpen | follow, 0);
+        if (fd < 0 && errno == ELOOP && follow != 0) continue;
         if (fd < 0) return {-1, MayHideAHolder(errno)};
         struct stat opened {};
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -240,23 +241,27 @@ TEST_F(CalcDatLock, WithoutAUsableLockTheFlagsTextDecides) {
     EXPECT_EQ(Text(flag), "0\r\n");
 }
 
-// A named pipe at the lock's name is no lock for anyone, as on a file system without
-// locks, and nothing waits on it: a user who may only read the lock file opens it for
-// reading, which on a pipe waits for a writer. The start-up resets a dead run's flag and
-// the next run goes by the flag.
+// A named pipe at the lock's name, or a link to a pipe or a device, is no lock for anyone,
+// as on a file system without locks, and nothing waits on it: a user who may only read the
+// lock file opens it for reading, which on a pipe waits for a writer. What it is does not
+// depend on whether this user may open it (another user's 0600 pipe): the start-up resets
+// a dead run's flag and the next run goes by the flag.
 TEST_F(CalcDatLock, ANamedPipeAtTheLocksNameIsNoLockAndNeverWaits) {
-    const std::string flag = folder + "CALC.DAT";
-    ASSERT_EQ(::mkfifo((folder + kCalcDatLockName).c_str(), 0644), 0);
-    for (const bool readOnly : {false, true}) {
-        SCOPED_TRACE(readOnly ? "lock read-only" : "lock writable");
+    const std::string flag = folder + "CALC.DAT", lock = folder + kCalcDatLockName;
+    ASSERT_EQ(::mkfifo((folder + "pipe").c_str(), 0644), 0);
+    for (int k = 0; k < 9; ++k) {
+        const char* named = std::array{"pipe", "link to a pipe", "link to a device"}[k / 3];
+        const char* open = std::array{"", "openwrite:*:EACCES:CALC.DAT.lock", "open:*:EACCES:CALC.DAT.lock"}[k % 3];
+        SCOPED_TRACE(std::string(named) + " " + open);
+        std::filesystem::remove(lock);
+        if (named[0] == 'p') ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+        else ASSERT_EQ(::symlink(named[10] == 'p' ? "pipe" : "/dev/null", lock.c_str()), 0);
         ASSERT_TRUE(AtomicWriteFile(flag, std::string("1\r\nDEAD\r\n"), nullptr));
         EXPECT_EXIT(
             {
                 ::alarm(20);  // a hang fails
-                if (readOnly) {
-                    ::setenv("WAVORA_TEST_FAULTS", "openwrite:*:EACCES:CALC.DAT.lock", 1);
-                    faults::ArmFromEnvironment();
-                }
+                ::setenv("WAVORA_TEST_FAULTS", open, 1);
+                faults::ArmFromEnvironment();
                 if (!ResetCalcDatIfIdle(folder) || Text(flag) != "0\r\n") std::_Exit(2);
                 RunClaim claim;
                 if (claim.Take("BAY", nullptr, nullptr) != BusyFlag::Idle || Text(flag) != "1\r\nBAY\r\n") std::_Exit(3);

@@ -183,6 +183,25 @@ TEST_F(CalcDataWriterTest, InputOfARunningCalculationIsKept) {
     EXPECT_TRUE(FileExists(Path("CAL")));
 }
 
+// A calculate command whose batch input cannot be written still runs on its solver input;
+// a message about it that finds no memory to be made says so in the words it has ready,
+// and is no refusal of the command.
+TEST_F(CalcDataWriterTest, ABatchInputThatFailsWithNoMemoryForItsMessageStillLeavesTheRunItsInput) {
+    std::filesystem::create_directory(Path("DEC"));  // the batch input cannot go in
+    struct NoMemoryForTheReason : ScriptedUi {
+        int MessageBox(const std::string& text, const std::string& caption, MbButtons b, MbIcon i) override {
+            if (text.starts_with(docmsg::kCannotCreateDec) && text != docmsg::kCannotCreateDec) throw std::bad_alloc();
+            return ScriptedUi::MessageBox(text, caption, b, i);
+        }
+    } noMemory;
+    ScopedUi scopedNoMemory(&noMemory);
+    doc.m_info.m_dDirAngle = 190.0;
+    EXPECT_EQ(WriteCalcData(doc, view, frame, 0), 1);
+    EXPECT_EQ(ReadAll(Path("CAL")), ReadAll(roadtest::Golden("tiny_code1.CAL")));
+    ASSERT_EQ(noMemory.Messages().size(), 1u);
+    EXPECT_EQ(noMemory.Messages()[0].text, docmsg::kCannotCreateDec);
+}
+
 // Memory that runs out at any allocation of the batch-data command, or of the calculate
 // command up to its start question (declined here), writes the solver input whole or not
 // at all: the old .CAL, .DEC and document with the memory message, or the new input with
