@@ -1,6 +1,7 @@
 #include "batch/cal_counts.h"
 
 #include "platform/fixed_format.h"
+#include "platform/no_memory.h"
 #include "platform/text.h"
 
 #include <cerrno>
@@ -18,7 +19,7 @@ bool ReadCalCounts(const std::string& calPath, CalCounts& out) {
     errno = 0;
     in.open(calPath, std::ios::binary);
     if (!in) {
-        if (errno == ENOMEM) throw std::bad_alloc();
+        ThrowIfNoMemory(errno);
         return false;
     }
     std::string records[9];

@@ -2,6 +2,7 @@
 
 #include "batch/batch_messages.h"
 #include "platform/files.h"
+#include "platform/no_memory.h"
 #include "platform/text.h"
 
 #include <cerrno>
@@ -94,7 +95,7 @@ bool ReadDecFile(const std::string& path, DecContents& out, std::string* err) {
     if (!ReadWholeFile(path, text, nullptr)) {
         // The C library's want of memory (no stream for the file) is no file that cannot be
         // opened: the Open refuses for it.
-        if (errno == ENOMEM) throw std::bad_alloc();
+        ThrowIfNoMemory(errno);
         return refuse(batchmsg::kDecCannotOpen, "");
     }
     std::string why;

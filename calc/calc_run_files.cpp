@@ -5,6 +5,7 @@
 #include "platform/busy_flag.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
+#include "platform/no_memory.h"
 #include "platform/text.h"
 
 #include <cctype>
@@ -70,7 +71,7 @@ FlagFile ReadFlagFile(const std::string& path) {
     std::string text;
     if (const int err = ReadFlagBytes(path, text)) {
         // The C library's want of memory is no missing flag: the command refuses for it.
-        if (err == ENOMEM) throw std::bad_alloc();
+        ThrowIfNoMemory(err);
         return flag;
     }
 

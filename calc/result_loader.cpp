@@ -8,6 +8,7 @@
 #include "calc/calc_messages.h"
 #include "core/tik_inf.h"
 #include "platform/files.h"
+#include "platform/no_memory.h"
 #include "platform/text.h"
 #include "platform/ui_service.h"
 
@@ -107,7 +108,7 @@ bool ReadOpenFile(std::FILE* in, std::string& text) {
     std::size_t n = 0;
     errno = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
-    if (std::ferror(in) != 0 && errno == ENOMEM) throw std::bad_alloc();
+    if (std::ferror(in) != 0) ThrowIfNoMemory(errno);
     return std::ferror(in) == 0;
 }
 
@@ -292,7 +293,7 @@ int LoadResults(CTydViewData& view, const ResultLoadRun& run) {
     errno = 0;
     FileHolder in(kka.empty() ? nullptr : std::fopen(kka.c_str(), "rb"));
     // A file the C library found no memory to open is there all the same.
-    if (!in && errno == ENOMEM) throw std::bad_alloc();
+    if (!in) ThrowIfNoMemory(errno);
     if (!in) return nothingNew;
     bool read = false;
     KkaResult file;

@@ -11,6 +11,7 @@
 #include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "platform/large_memory.h"
+#include "platform/no_memory.h"
 #include "platform/text.h"
 #include "platform/ui_service.h"
 
@@ -61,7 +62,7 @@ const ReadyMessage kNoMemoryForResultOutput(docmsg::kNoMemoryForResultFile, docm
 void OpenMeshFile(std::ifstream& in, const std::string& path) {
     errno = 0;
     if (!path.empty()) in.open(path, std::ios::binary);
-    if (!in.is_open() && errno == ENOMEM) throw std::bad_alloc();
+    if (!in.is_open()) ThrowIfNoMemory(errno);
 }
 
 // Depths are held in floats. A value at or beyond this one rounds to a float infinity

@@ -13,6 +13,7 @@
 #include "core/sansyutu.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
+#include "platform/no_memory.h"
 #include "platform/text.h"
 #include "platform/ui_service.h"
 
@@ -392,7 +393,7 @@ bool CTydDoc::Open(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     std::string readError;
     if (!ReadWholeFile(tydSource, bytes, &readError)) {
-        if (errno == ENOMEM) throw std::bad_alloc();
+        ThrowIfNoMemory(errno);
         ReportFailure(path + "\n" + docmsg::kCannotOpen + "\n(" + readError + ")");
         return false;
     }
@@ -408,7 +409,7 @@ bool CTydDoc::Open(const std::string& path) {
     } else {
         std::vector<std::uint8_t> sideBytes;
         const bool sideRead = !dptSource.empty() && ReadWholeFile(dptSource, sideBytes, &readError);
-        if (!sideRead && !dptSource.empty() && errno == ENOMEM) throw std::bad_alloc();
+        if (!sideRead && !dptSource.empty()) ThrowIfNoMemory(errno);
         if (sideRead) {
             try {
                 CArchive ar(std::move(sideBytes));

@@ -5,6 +5,7 @@
 #include "core/tyd_inf.h"
 #include "core/zmn_inf.h"
 #include "platform/files.h"
+#include "platform/no_memory.h"
 #include "platform/text.h"
 
 #include <cerrno>
@@ -60,7 +61,7 @@ ParamFileStatus ReadParamFile(const std::string& path, CTyd_Inf& tydOut, CZmn_In
     std::string text;
     if (!ReadWholeFile(path, text, nullptr)) {
         // The C library's want of memory is no missing file.
-        if (errno == ENOMEM) throw std::bad_alloc();
+        ThrowIfNoMemory(errno);
         return ParamFileStatus::Missing;
     }
     const bool endsWithNewline = !text.empty() && text.back() == '\n';

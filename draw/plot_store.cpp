@@ -1,6 +1,7 @@
 #include "draw/plot_store.h"
 
 #include "platform/files.h"
+#include "platform/no_memory.h"
 #include "platform/text.h"
 
 #include <cerrno>
@@ -128,7 +129,7 @@ int CPlotStore::ReadPlotFile(int page, const std::string& path) {
     std::string text;
     if (!ReadWholeFile(path, text, nullptr)) {
         // A figure the C library has no memory to open is no memory, not a missing file.
-        if (errno == ENOMEM) throw std::bad_alloc();
+        ThrowIfNoMemory(errno);
         return -1;
     }
     return ReadPlotText(page, text);

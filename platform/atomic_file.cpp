@@ -2,6 +2,7 @@
 
 #include "platform/file_calls.h"
 #include "platform/files.h"
+#include "no_memory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -157,7 +158,7 @@ std::vector<TempEntry> TempsOf(const std::string& target) {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     // Without memory to look, a set left half in place would go unseen and be put in
     // over this save later: no memory is no memory, not an empty folder.
-    if (!dir && errno == ENOMEM) throw std::bad_alloc();
+    if (!dir) ThrowIfNoMemory(errno);
     if (!dir) return out;
     // Closed however the listing ends: memory that runs out in it keeps no descriptor.
     const std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);

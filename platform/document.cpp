@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 #include "platform/doc_template.h"
 #include "platform/files.h"
+#include "platform/no_memory.h"
 #include "platform/ui_service.h"
 #include "platform/view.h"
 
@@ -179,7 +180,7 @@ bool CDocument::OnOpenDocument(const std::string& path) {
         std::vector<std::uint8_t> bytes;
         std::string err;
         if (!ReadWholeFile(path, bytes, &err)) {
-            if (errno == ENOMEM) throw std::bad_alloc();
+            ThrowIfNoMemory(errno);
             ReportFailure(path + "\n" + kCannotOpen + "\n(" + err + ")");
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include "atomic_file.h"
 #include "large_memory.h"
+#include "platform/no_memory.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -37,7 +38,7 @@ bool FileExists(const std::string& path) {
 std::vector<std::string> FolderNames(const std::string& folder) {
     std::vector<std::string> names;
     DIR* dir = ::opendir(folder.c_str());
-    if (!dir && errno == ENOMEM) throw std::bad_alloc();
+    if (!dir) ThrowIfNoMemory(errno);
     if (!dir) return names;
     const std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
     while (const dirent* d = ::readdir(dir))

@@ -1,4 +1,5 @@
 #include "text.h"
+#include "no_memory.h"
 
 #include "files.h"
 
@@ -61,7 +62,7 @@ iconv_t OpenConverter(const char* to, const char* from) {
     // A module that failed to load for want of memory is not remembered: a converter the
     // system lacks is refused again, one that memory kept out opens or says ENOMEM.
     if (cd == reinterpret_cast<iconv_t>(-1) && errno != ENOMEM) cd = ::iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1) && errno == ENOMEM) throw std::bad_alloc();
+    if (cd == reinterpret_cast<iconv_t>(-1)) ThrowIfNoMemory(errno);
     return cd;
 }
 
@@ -203,7 +204,7 @@ std::string VSprintf(const char* fmt, va_list ap) {
     char small[256];
     const int n = std::vsnprintf(small, sizeof small, fmt, ap);
     // The C library may need memory for a long number: without it there is no text.
-    if (n < 0 && errno == ENOMEM) throw std::bad_alloc();
+    if (n < 0) ThrowIfNoMemory(errno);
     std::string out;
     if (n < 0) return out;
     if (static_cast<std::size_t>(n) < sizeof small) {

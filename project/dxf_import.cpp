@@ -1,4 +1,5 @@
 #include "project/dxf_import.h"
+#include "platform/no_memory.h"
 
 #include "core/numeric.h"
 #include "platform/files.h"
@@ -260,7 +261,7 @@ std::optional<DxfFile> DxfFile::Load(const std::string& path, std::string& error
     std::string err;
     if (!ReadWholeFile(path, text, &err)) {
         // A file the C library has no memory to open is no memory.
-        if (errno == ENOMEM) throw std::bad_alloc();
+        ThrowIfNoMemory(errno);
         error = importmsg::kFileOpenError;
         return std::nullopt;
     }

@@ -1,4 +1,5 @@
 #include "project/terrain_import.h"
+#include "platform/no_memory.h"
 
 #include "core/line.h"
 #include "core/sokuten.h"
@@ -108,7 +109,7 @@ ImportReport Merge(ImportUi& ui, const ImportGeometry& g, bool withHeight) {
 std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
     std::string text;
     if (!ReadWholeFile(path, text, nullptr)) {
-        if (errno == ENOMEM) throw std::bad_alloc();
+        ThrowIfNoMemory(errno);
         return std::nullopt;
     }
     return SplitTextLines(text);
@@ -216,7 +217,7 @@ ImportReport ImportTik(ImportUi& ui) {
         std::vector<std::uint8_t> bytes;
         std::string err;
         if (!ReadWholeFile(*path, bytes, &err)) {
-            if (errno == ENOMEM) throw std::bad_alloc();
+            ThrowIfNoMemory(errno);
             return Refuse(ui, *path + "\n" + importmsg::kTikCannotOpen + "\n(" + err + ")",
                           importmsg::kCaptionTik);
         }

@@ -1,4 +1,5 @@
 #include "viewer/reliefscope_doc.h"
+#include "platform/no_memory.h"
 
 #include "geoconv/qsona_record.h"
 #include "platform/files.h"
@@ -46,9 +47,7 @@ bool CReliefscopeDoc::OnOpenDocument(const std::string& path)
     if (!ReadWholeFile(path, texts.m_bytes, &err)) {
         // The C library's want of memory (no stream for the file) is no file that cannot
         // be opened: the command refuses for it.
-        if (errno == ENOMEM) {
-            throw std::bad_alloc();
-        }
+        ThrowIfNoMemory(errno);
         Ui().MessageBox(path + "\n" + viewer_text::kCannotOpen + "\n(" + err + ")", MessageCaption(),
                         MbButtons::Ok, MbIcon::Error);
         return false;
