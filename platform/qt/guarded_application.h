@@ -32,9 +32,29 @@ public:
     // Shows it, once however often memory fails while it is on the screen.
     void ReportOutOfMemory();
 
+    // How often memory's failure left a posted user command (PostUserCommand) and reached
+    // this guard through Qt's frames. The command gate ends such a failure in the
+    // program's own frame, so this stays 0; the command sweeps fail on any other count.
+    long CommandEscapes() const { return m_commandEscapes; }
+
 private:
     const ReadyMessage m_noMemory;
     bool m_showing = false;  // the message is on the screen
+    long m_commandEscapes = 0;
+};
+
+// Held by the command gate while a posted command runs: an exception that leaves the
+// command marks its escape, which the guard counts when it catches memory's failure.
+// Allocates nothing.
+class PostedCommandScope {
+public:
+    PostedCommandScope() noexcept;
+    ~PostedCommandScope();
+    PostedCommandScope(const PostedCommandScope&) = delete;
+    PostedCommandScope& operator=(const PostedCommandScope&) = delete;
+
+private:
+    const int m_uncaught;
 };
 
 // Says that memory ran out, in the guarded application object's message: false where
