@@ -26,10 +26,12 @@ public:
     GuardedApplication(int& argc, char** argv, const std::string& caption);
 
     bool notify(QObject* receiver, QEvent* event) override;
+    bool event(QEvent* event) override;
 
     // Made at start, so that it shows with no memory left.
     const ReadyMessage& NoMemoryMessage() const { return m_noMemory; }
-    // Shows it, once however often memory fails while it is on the screen.
+    // Shows it, once however often memory fails while it is on the screen; once it has
+    // been closed, every window of the program paints itself whole again.
     void ReportOutOfMemory();
 
     // How often memory's failure left a posted user command (PostUserCommand) and reached
@@ -40,6 +42,7 @@ public:
 private:
     const ReadyMessage m_noMemory;
     bool m_showing = false;  // the message is on the screen
+    bool m_repaintPosted = false;  // every window paints again once the event is over
     long m_commandEscapes = 0;
 };
 
