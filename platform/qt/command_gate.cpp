@@ -40,6 +40,8 @@ void PostUserCommand(QObject* context, std::function<void()> command) {
     QMetaObject::invokeMethod(
         context,
         [command = std::move(command)] {
+            // What left here would unwind Qt's frames: the guard counts it.
+            const PostedCommandScope running;
             if (ModalWindowOpen()) return;
             try {
                 command();

@@ -26,15 +26,38 @@ public:
     GuardedApplication(int& argc, char** argv, const std::string& caption);
 
     bool notify(QObject* receiver, QEvent* event) override;
+    bool event(QEvent* event) override;
 
     // Made at start, so that it shows with no memory left.
     const ReadyMessage& NoMemoryMessage() const { return m_noMemory; }
-    // Shows it, once however often memory fails while it is on the screen.
+    // Shows it, once however often memory fails while it is on the screen; once it has
+    // been closed, every window of the program paints itself whole again.
     void ReportOutOfMemory();
+
+    // How often memory's failure left a posted user command (PostUserCommand) and reached
+    // this guard through Qt's frames. The command gate ends such a failure in the
+    // program's own frame, so this stays 0; the command sweeps fail on any other count.
+    long CommandEscapes() const { return m_commandEscapes; }
 
 private:
     const ReadyMessage m_noMemory;
     bool m_showing = false;  // the message is on the screen
+    bool m_repaintPosted = false;  // every window paints again once the event is over
+    long m_commandEscapes = 0;
+};
+
+// Held by the command gate while a posted command runs: an exception that leaves the
+// command marks its escape, which the guard counts when it catches memory's failure.
+// Allocates nothing.
+class PostedCommandScope {
+public:
+    PostedCommandScope() noexcept;
+    ~PostedCommandScope();
+    PostedCommandScope(const PostedCommandScope&) = delete;
+    PostedCommandScope& operator=(const PostedCommandScope&) = delete;
+
+private:
+    const int m_uncaught;
 };
 
 // Says that memory ran out, in the guarded application object's message: false where

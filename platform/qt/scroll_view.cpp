@@ -1,6 +1,7 @@
 #include "platform/qt/scroll_view.h"
 
 #include <algorithm>
+#include <new>
 
 namespace wv {
 
@@ -30,7 +31,13 @@ QPoint CScrollView::ViewportOrigin() const {
 void CScrollView::RenderIfStale() {
     const CSizeI c = m_scroll.GetClientSize();
     if (!m_stale && m_image.width() == c.cx && m_image.height() == c.cy) return;
+    // The old picture goes first, and its memory with it: a picture that cannot be made
+    // leaves none and the image stale, so the next paint makes it anew rather than show
+    // what the window held before (another document's picture, after the windows moved).
+    m_stale = true;
+    m_image = QImage();
     QImage fresh(std::max(c.cx, 0), std::max(c.cy, 0), QImage::Format_RGB32);
+    if (fresh.isNull() && c.cx > 0 && c.cy > 0) throw std::bad_alloc();
     fresh.fill(Qt::black);
     ++m_renders;
     if (!fresh.isNull()) OnDraw(fresh);

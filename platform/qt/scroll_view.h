@@ -56,7 +56,9 @@ public:
     QPoint ViewportOrigin() const;
 
     // The screen model.
-    // The window image, rendered first when stale. Paint copies it.
+    // The window image, rendered first when stale. Paint copies it. Where memory runs out
+    // for it (the image, the drawing) it throws std::bad_alloc and stays stale, with the
+    // old picture dropped: the next call makes it anew.
     const QImage& WindowImage();
     // The window image for marks drawn from mouse handlers (rendered first when stale).
     // After drawing, call InvalidateClientRect with what was touched.

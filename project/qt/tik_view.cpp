@@ -141,7 +141,10 @@ int CTikView::RunDialog(CDialogModel& dlg) {
 }
 
 CDC* CTikView::BeginMarks() {
-    if (m_markDepth++ == 0) m_markDC = std::make_unique<CQtDC>(&CurrentWindowImage());
+    // Counted once begun: a window image that finds no memory begins no marks, and the
+    // next ones get a context of their own.
+    if (m_markDepth == 0) m_markDC = std::make_unique<CQtDC>(&CurrentWindowImage());
+    ++m_markDepth;
     return m_markDC.get();
 }
 

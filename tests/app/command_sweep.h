@@ -8,6 +8,7 @@
 #pragma once
 
 #include "calcdoc/calcdoc_test_util.h"
+#include "platform/qt/guarded_application.h"
 #include "support/alloc_faults.h"
 #include "support/sanitizers.h"
 
@@ -343,6 +344,7 @@ struct Run {
     std::string where;  // the throw or the crash
     std::string libraryThrew;  // where a library threw std::bad_alloc, if one did
     bool terminated = false;  // the exception reached a function that may not throw
+    long escaped = 0;  // memory's failures that left a command through Qt's frames (the guard's count)
     std::map<std::string, std::string> fp;
 };
 
@@ -364,6 +366,7 @@ inline std::map<std::string, std::string> Parse(const std::string& text, Run& r)
         else if (key == "!where") r.where = value;
         else if (key == "!librarythrew") r.libraryThrew = value;
         else if (key == "!terminate") r.terminated = true;
+        else if (key == "!escaped") r.escaped = std::atol(value.c_str());
         else m[key] = value;
     }
     return m;
@@ -428,6 +431,8 @@ inline Run RunInChild(Context& c, int id, long nth, allocfaults::Mode mode, int 
             if (ch == '\n' || ch == '\t') ch = ' ';
         std::string text = "!allocs\t" + std::to_string(allocs) + "\n!fired\t" + (fired ? "1" : "0") +
                            "\n!memory\t" + (memory ? "1" : "0") + "\n!message\t" + first + "\n" + fp;
+        if (const auto* guard = dynamic_cast<GuardedApplication*>(QCoreApplication::instance()))
+            text += "\n!escaped\t" + std::to_string(guard->CommandEscapes()) + "\n";
         WriteAllTo(out, text);
         std::_Exit(0);
     }
@@ -675,6 +680,11 @@ inline CommandTally SweepCommand(Context& c, int id, const std::map<std::string,
                 break;
             case Run::NoChild: what = "no child"; break;
             case Run::Ok: {
+                if (r.escaped != 0) {
+                    ++count.wrong;
+                    what = "memory's failure left a command through Qt's frames";
+                    break;
+                }
                 const std::vector<std::string> fromDone = Differences(r.fp, done.fp, changing);
                 if (fromDone.empty()) {
                     ++count.completed;

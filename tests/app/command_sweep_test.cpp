@@ -21,6 +21,7 @@
 #include "core/command_ids.h"
 #include "platform/command_table.h"
 #include "platform/qt/guarded_application.h"
+#include "platform/qt/scroll_view_widget.h"
 #include "platform/window_messages.h"
 #include "project/tik_doc.h"
 #include "solver/tydsolv.h"
@@ -30,6 +31,7 @@
 
 #include <QAction>
 #include <QMdiArea>
+#include <QScreen>
 #include <QSettings>
 #include <QTreeWidget>
 
@@ -274,6 +276,39 @@ INSTANTIATE_TEST_SUITE_P(Contexts, WavoraAllocSweep,
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param)) + std::to_string(std::get<1>(info.param));
                          });
+
+// The project and a calculation tiled, the first window image of the new layout finding no
+// memory: memory's message, and once it is closed each view shows its own document as an
+// unfailed redraw draws it, not what the screen held there before (the other's picture).
+class WavoraViews : public WavoraAllocSweep {};
+
+TEST_P(WavoraViews, TiledWithARedrawWithoutMemoryEachShowsItsOwnDocument) {
+    WAVORA_SKIP_UNDER_ASAN("the window image is malloc's, which the sanitizer's runtime owns");
+    std::vector<ScrollViewWidget*> views;
+    for (QAbstractScrollArea* a : w->findChildren<QAbstractScrollArea*>())
+        if (auto* v = dynamic_cast<ScrollViewWidget*>(a); v && v->isVisible() && !v->viewport()->size().isEmpty())
+            views.push_back(v);
+    ASSERT_EQ(views.size(), 2u);
+    auto shown = [this](ScrollViewWidget* v) {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        const QPoint at = v->viewport()->mapTo(w, QPoint(0, 0));
+        return w->screen()->grabWindow(w->winId(), at.x(), at.y(), v->viewport()->width(), v->viewport()->height()).toImage();
+    };
+    allocfaults::Arm(1, allocfaults::Mode::Once, 256 * 1024);
+    w->Action(ids::ID_WINDOW_TILE_HORZ)->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QCoreApplication::processEvents();
+    allocfaults::Disarm();
+    ASSERT_TRUE(allocfaults::Fired());
+    const QImage first = shown(views[0]), second = shown(views[1]);
+    EXPECT_TRUE(SaidMemory(ui, nullptr));
+    for (ScrollViewWidget* v : views) v->View()->RedrawAll();
+    EXPECT_TRUE(first == shown(views[0]));
+    EXPECT_TRUE(second == shown(views[1]));
+}
+
+INSTANTIATE_TEST_SUITE_P(ProjectAndCalculation, WavoraViews, ::testing::Values(std::make_tuple("calculation", 0, 1)),
+                         [](const auto&) { return std::string("calculation"); });
 
 // Every command of the table is enabled in one of the contexts, unless it is skipped.
 TEST(WavoraCommandTable, EachIsEnabledInAContextOrSkipped) {

@@ -1,13 +1,16 @@
 // Every command of Reliefscope's menus, with the example small bay open and an output area
-// set, run with its allocations failing (tests/app/command_sweep.h). Its own program: the
-// viewer's main frame shares its name with Wavora's.
+// set, run with its allocations failing (tests/app/command_sweep.h); and the view's picture
+// after a redraw that ran out of memory. Its own program: the viewer's main frame shares
+// its name with Wavora's.
 #include "command_sweep.h"
 #include "platform/qt/guarded_application.h"
 #include "viewer/messages.h"
 #include "viewer/qt/main_frame.h"
+#include "viewer/qt/reliefscope_view.h"
 
 #include <QAction>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 
 namespace wv {
@@ -28,15 +31,20 @@ private:
     std::string m_out;
 };
 
-TEST(ReliefscopeAllocSweep, EveryCommand) {
-    const std::string here = fs::current_path().string();
-    ::setenv("XDG_CONFIG_HOME", (here + "/config").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", here.c_str(), 1);
+// The program's own application object, whose guard meets what a command or an event lets out.
+void App() {
     static int argc = 1;
     static char name[] = "reliefscope_sweep_test";
     static char* argv[] = {name, nullptr};
     static QApplication* qapp = new GuardedApplication(argc, argv, viewer_text::kAppTitle);
     (void)qapp;
+}
+
+TEST(ReliefscopeAllocSweep, EveryCommand) {
+    const std::string here = fs::current_path().string();
+    ::setenv("XDG_CONFIG_HOME", (here + "/config").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", here.c_str(), 1);
+    App();
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(here + "/config"));
     fs::create_directories(here + "/in");
     fs::create_directories(here + "/out");
@@ -94,6 +102,39 @@ TEST(ReliefscopeAllocSweep, EveryCommand) {
         return memory;
     };
     sweep::SweepContext(c, {}, {});
+}
+
+// A resize whose new window image finds no memory: memory's message, and once it is closed
+// the view shows what an unfailed redraw draws, not a black window.
+TEST(ReliefscopeView, ARedrawWithoutMemoryIsSaidAndMadeAnewOnceTheMessageIsClosed) {
+    WAVORA_SKIP_UNDER_ASAN("the window image is malloc's, which the sanitizer's runtime owns");
+    App();
+    // The recent list goes into the test's folder, never the user's settings.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(fs::current_path().string() + "/config"));
+    ScriptedUi ui;
+    ScopedUi scoped(&ui);
+    CMainFrame frame;
+    ASSERT_TRUE(frame.OpenFile(WAVORA_SOURCE_DIR "/examples/smallbay/SMALLBAY.DAT"));
+    frame.resize(640, 480);
+    frame.show();
+    QCoreApplication::processEvents();
+    QWidget* port = frame.View().viewport();
+    auto shown = [&] {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        const QPoint at = port->mapTo(&frame, QPoint(0, 0));
+        return frame.screen()->grabWindow(frame.winId(), at.x(), at.y(), port->width(), port->height()).toImage();
+    };
+    allocfaults::Arm(1, allocfaults::Mode::Once, 256 * 1024);
+    frame.resize(720, 540);
+    QCoreApplication::processEvents();
+    allocfaults::Disarm();
+    ASSERT_TRUE(allocfaults::Fired());
+    const QImage afterFailure = shown();
+    std::vector<std::string> said;
+    for (const MessageRecord& m : ui.Messages()) said.push_back(m.text);
+    EXPECT_EQ(said, std::vector<std::string>{kNoMemoryText});
+    frame.View().RedrawAll();
+    EXPECT_TRUE(afterFailure == shown());
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <new>
 
 namespace wv {
 namespace {
@@ -46,6 +47,14 @@ class ScriptedTikView : public CTikView {
 public:
     using CTikView::CTikView;
     std::deque<std::function<void(CDialogModel&)>> dialogs;
+    int failDraws = 0;  // drawings that run out of memory
+    void OnDraw(QImage& image) override {
+        if (failDraws > 0) {
+            --failDraws;
+            throw std::bad_alloc();
+        }
+        CTikView::OnDraw(image);
+    }
     int RunDialog(CDialogModel& dlg) override {
         dlg.InitDialog();
         if (dialogs.empty()) return IDCANCEL;
@@ -160,6 +169,16 @@ TEST_F(TikViewQt, ClicksAddAChainAndTheRightButtonEndsIt) {
     EXPECT_EQ(bar.GetPaneText(bar.CommandToIndex(59143)), view->PositionPaneText());
     EXPECT_NE(view->PositionPaneText().find('/'), std::string::npos);
     EXPECT_EQ(bar.GetPaneText(bar.CommandToIndex(kModePromptPaneId)), ModePromptText(200));
+}
+
+// Marks whose window image finds no memory to be drawn begin nothing: the next marks draw
+// into the picture made anew.
+TEST_F(TikViewQt, MarksAfterAPictureWithoutMemoryDrawAgain) {
+    view->failDraws = 1;
+    view->RedrawAll();
+    EXPECT_THROW(view->BeginMarks(), std::bad_alloc);
+    EXPECT_NE(view->BeginMarks(), nullptr);
+    view->EndMarks();
 }
 
 TEST_F(TikViewQt, CtrlClickDescribesADepthLine) {

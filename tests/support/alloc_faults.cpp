@@ -17,10 +17,11 @@ std::atomic<bool> g_fromThereOn{false};
 std::atomic<long> g_nth{0};
 std::atomic<long> g_count{0};
 std::atomic<bool> g_fired{false};
+std::atomic<std::size_t> g_atLeast{0};
 
 // Counts an allocation; whether it fails.
-bool FailsNow() noexcept {
-    if (!g_armed.load(std::memory_order_relaxed)) return false;
+bool FailsNow(std::size_t size) noexcept {
+    if (!g_armed.load(std::memory_order_relaxed) || size < g_atLeast.load(std::memory_order_relaxed)) return false;
     const long n = g_count.fetch_add(1, std::memory_order_relaxed) + 1;
     const long nth = g_nth.load(std::memory_order_relaxed);
     if (nth <= 0 || n < nth || (n > nth && !g_fromThereOn.load(std::memory_order_relaxed))) return false;
@@ -30,9 +31,10 @@ bool FailsNow() noexcept {
 
 }  // namespace
 
-void Arm(long nth, Mode mode) {
+void Arm(long nth, Mode mode, std::size_t atLeast) {
     g_armed = false;
     g_count = 0;
+    g_atLeast = atLeast;
     g_fired = false;
     g_nth = nth;
     g_fromThereOn = mode == Mode::FromThereOn;
@@ -69,17 +71,17 @@ void* __libc_memalign(std::size_t, std::size_t);
 void* __libc_valloc(std::size_t);
 void* __libc_pvalloc(std::size_t);
 
-void* malloc(std::size_t size) noexcept { return wv::allocfaults::FailsNow() ? Refused() : __libc_malloc(size); }
+void* malloc(std::size_t size) noexcept { return wv::allocfaults::FailsNow(size) ? Refused() : __libc_malloc(size); }
 void free(void* p) noexcept { __libc_free(p); }
 void* calloc(std::size_t n, std::size_t size) noexcept {
-    return wv::allocfaults::FailsNow() ? Refused() : __libc_calloc(n, size);
+    return wv::allocfaults::FailsNow(n * size) ? Refused() : __libc_calloc(n, size);
 }
 void* realloc(void* p, std::size_t size) noexcept {
     if (p != nullptr && size == 0) return __libc_realloc(p, size);  // a free
-    return wv::allocfaults::FailsNow() ? Refused() : __libc_realloc(p, size);
+    return wv::allocfaults::FailsNow(size) ? Refused() : __libc_realloc(p, size);
 }
 void* memalign(std::size_t align, std::size_t size) noexcept {
-    return wv::allocfaults::FailsNow() ? Refused() : __libc_memalign(align, size);
+    return wv::allocfaults::FailsNow(size) ? Refused() : __libc_memalign(align, size);
 }
 void* aligned_alloc(std::size_t align, std::size_t size) noexcept { return memalign(align, size); }
 int posix_memalign(void** out, std::size_t align, std::size_t size) noexcept {
@@ -89,8 +91,8 @@ int posix_memalign(void** out, std::size_t align, std::size_t size) noexcept {
     *out = p;
     return 0;
 }
-void* valloc(std::size_t size) noexcept { return wv::allocfaults::FailsNow() ? Refused() : __libc_valloc(size); }
-void* pvalloc(std::size_t size) noexcept { return wv::allocfaults::FailsNow() ? Refused() : __libc_pvalloc(size); }
+void* valloc(std::size_t size) noexcept { return wv::allocfaults::FailsNow(size) ? Refused() : __libc_valloc(size); }
+void* pvalloc(std::size_t size) noexcept { return wv::allocfaults::FailsNow(size) ? Refused() : __libc_pvalloc(size); }
 }
 
 #else
@@ -105,11 +107,11 @@ void* Raw(std::size_t size, std::size_t align) {
 }
 
 void* Allocate(std::size_t size, std::size_t align) {
-    return wv::allocfaults::FailsNow() ? nullptr : Raw(size, align);
+    return wv::allocfaults::FailsNow(size) ? nullptr : Raw(size, align);
 }
 
 void* AllocateOrThrow(std::size_t size, std::size_t align) {
-    if (wv::allocfaults::FailsNow()) throw std::bad_alloc();
+    if (wv::allocfaults::FailsNow(size)) throw std::bad_alloc();
     for (;;) {
         if (void* p = Raw(size, align)) return p;
         const std::new_handler handler = std::get_new_handler();

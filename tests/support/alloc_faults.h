@@ -7,6 +7,8 @@
 // programs link this.
 #pragma once
 
+#include <cstddef>
+
 namespace wv::allocfaults {
 
 enum class Mode {
@@ -15,8 +17,9 @@ enum class Mode {
 };
 
 // From now on the `nth` allocation (1 = the next) fails as `mode` says; 0 fails none,
-// only counts.
-void Arm(long nth, Mode mode = Mode::Once);
+// only counts. With `atLeast`, only allocations of at least that many bytes count (a
+// window image's pixels, not the small ones around them).
+void Arm(long nth, Mode mode = Mode::Once, std::size_t atLeast = 0);
 // Stops counting; returns how many allocations were asked for since Arm.
 long Disarm();
 // Whether an armed allocation has failed since Arm.

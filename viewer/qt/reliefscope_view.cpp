@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QScrollBar>
 
+#include <new>
+
 namespace wv {
 
 namespace {
@@ -62,23 +64,42 @@ void CReliefscopeView::ModeChanged()
 
 void CReliefscopeView::RedrawAll()
 {
+    // The scroll bars and the window follow the geometry whatever comes of the picture:
+    // one that runs out of memory is made by the next paint.
+    SyncScrollBars();
+    viewport()->update();
+    Render();
+}
+
+void CReliefscopeView::Render()
+{
     const ReliefscopeGeometry& geo = m_logic.Geometry();
     const int w = std::max(1, geo.ClientW());
     const int h = std::max(1, geo.ClientH());
+    // Stale until whole: a picture that could not be made, black or half drawn, is never
+    // shown but made anew.
+    m_stale = true;
     if (m_window.width() != w || m_window.height() != h) {
+        m_window = QImage();  // its memory goes to the new one
         m_window = QImage(w, h, QImage::Format_RGB32);
+        if (m_window.isNull()) {
+            throw std::bad_alloc();
+        }
     }
     {
         CQtDC dc(&m_window);
         RenderView(dc, m_doc, geo);
     }
     ++m_renders;
-    SyncScrollBars();
-    viewport()->update();
+    m_stale = false;
 }
 
 void CReliefscopeView::XorArea()
 {
+    // A mark goes into a whole picture only, so that drawn twice it erases.
+    if (m_stale) {
+        Render();
+    }
     CQtDC dc(&m_window);
     XorAreaRect(dc, m_doc, m_logic.Geometry());
     viewport()->update();
@@ -86,6 +107,9 @@ void CReliefscopeView::XorArea()
 
 void CReliefscopeView::XorRubberBand(const DragRect& r, bool filled)
 {
+    if (m_stale) {
+        Render();
+    }
     {
         CQtDC dc(&m_window);
         XorRubberBandRect(dc, r, filled);
@@ -95,6 +119,11 @@ void CReliefscopeView::XorRubberBand(const DragRect& r, bool filled)
 
 void CReliefscopeView::paintEvent(QPaintEvent* event)
 {
+    // A picture that a redraw could not make: made now, or the guard says that memory ran
+    // out and has every window paint again once its message is closed.
+    if (m_stale) {
+        Render();
+    }
     QPainter p(viewport());
     if (m_window.isNull()) {
         p.fillRect(event->rect(), Qt::black);

@@ -45,12 +45,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Draws the picture into the window image; std::bad_alloc leaves it stale.
+    void Render();
     void SyncScrollBars();
     void SyncCursor();
 
     CReliefscopeDoc& m_doc;
     CReliefscopeViewLogic m_logic;
     QImage m_window;
+    bool m_stale = false;  // the window image is no whole picture: the next paint makes it
     int m_renders = 0;
     bool m_syncing = false;
     // A file opened before the window had its size is fitted when it is first shown.

@@ -1,6 +1,7 @@
 // The programs' application object: an allocation that fails in a command, also inside
 // the loop of a modal window that a command runs, is reported once, and the program goes
-// on with its next command.
+// on with its next command. The command gate ends the command's failure itself: none
+// leaves it through Qt's frames to the guard.
 #include "platform/qt/guarded_application.h"
 
 #include "platform/qt/command_gate.h"
@@ -48,6 +49,7 @@ TEST(GuardedApplication, AnAllocationThatFailsInACommandIsReportedAndTheProgramG
         EXPECT_EQ(m.text, kNoMemoryText);
         EXPECT_EQ(m.caption, "Tydchain");
     }
+    EXPECT_EQ(app.CommandEscapes(), 0);
 }
 
 }  // namespace
