@@ -14,11 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <new>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -434,6 +437,45 @@ TEST_F(SolverRun, AResultFileThatCannotBeWrittenEndsTheRunWithAMessage) {
     EXPECT_EQ(messages[0].text, msg::kKkaWriteFailed);
     EXPECT_EQ(Calc(), "0\r\n");
     EXPECT_EQ(FileText(folder + "TIME.TMP"), "<missing>");
+}
+
+// A task or a team member that throws on one of the pool's threads ends no thread: the
+// caller gets the first exception once every thread is done with the job, and the pool
+// goes on. A pool whose threads cannot all be made stops those it made.
+TEST(WorkerPool, CarriesAnExceptionToItsCaller) {
+    EXPECT_EXIT(
+        {
+            solv::WorkerPool pool(4);
+            std::atomic<int> ran{0};
+            bool ok = false;
+            try {
+                pool.Run(64, [&](int, int worker) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    ++ran;
+                    if (worker != 0) throw std::runtime_error("task");
+                });
+            } catch (const std::runtime_error&) {
+                ok = ran == 64;
+            }
+            try {
+                pool.RunTeam(4, [](int member) {
+                    if (member == 2) throw std::bad_alloc();
+                });
+                ok = false;
+            } catch (const std::bad_alloc&) {
+            }
+            pool.Run(8, [&](int, int) { ++ran; });
+            for (long n = 1; n <= 8; ++n) {
+                allocfaults::Arm(n);
+                try {
+                    solv::WorkerPool partial(4);
+                } catch (const std::exception&) {  // no memory, or no thread for want of it
+                }
+                allocfaults::Disarm();
+            }
+            std::_Exit(ok && ran == 72 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A column's records on their own: what reaches the file, and what stops the run
