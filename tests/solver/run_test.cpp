@@ -439,6 +439,68 @@ TEST_F(SolverRun, AResultFileThatCannotBeWrittenEndsTheRunWithAMessage) {
     EXPECT_EQ(FileText(folder + "TIME.TMP"), "<missing>");
 }
 
+// Long segments in the odd columns, a short and a long one in the even columns.
+double CutDepth(int i, int j) { return (i % 2 == 0 && (j == 30 || j == 31)) ? -1.0 : LongDepth(i, j); }
+tools::CalCase CutSpec() {
+    tools::CalCase s = LongSpec();
+    s.nx = 12;
+    s.ny = 120;
+    return s;
+}
+
+// The columns take no memory, on any thread: the run makes its storage where it starts,
+// where a shortage is refused with the memory message. Counted from the second column's
+// start to the last column's progress, with teams of the plan's and of two.
+TEST_F(SolverRun, ColumnsTakeNoMemory) {
+    const tools::CalCase s = CutSpec();
+    ASSERT_TRUE(AtomicWriteFile(folder + "CUT.CAL", tools::MakeCalText(s, CutDepth), nullptr));
+    solv::SetThreadCountOverride(4);
+    for (int team : {0, 2}) {
+        solv::SetTeamSizeOverride(team);
+        int reports = 0;
+        long taken = -1;
+        solv::SetProgressObserver([&](int) {
+            if (++reports == 2) allocfaults::Arm(0);  // after the first column
+            else if (reports == s.nx + 1) taken = allocfaults::Disarm();
+        });
+        EXPECT_EQ(RunSolver(folder, "CUT", folder, s), 0);
+        EXPECT_EQ(taken, 0) << "team size " << team;
+    }
+    solv::SetTeamSizeOverride(0);
+}
+
+// Memory that runs out on every thread in the middle of a run, for good or until the last
+// column is done: the run ends as a failed run or goes on to its end, and the process
+// lives. In a child process, as the run used to end it.
+TEST_F(SolverRun, MemoryRunningOutMidRunEndsNoProcess) {
+    const tools::CalCase s = CutSpec();
+    solv::SetThreadCountOverride(4);
+    ASSERT_EQ(WriteAndRun(folder, "CUT", s, CutDepth), 0);
+    const std::string whole = FileText(folder + "CUT.KKA");
+    for (const bool comesBack : {false, true}) {
+        SCOPED_TRACE(comesBack ? "memory back after the last column" : "memory gone for good");
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::alarm(60);
+            int reports = 0;
+            solv::SetProgressObserver([&](int) {
+                if (++reports == 4) allocfaults::Arm(1, allocfaults::Mode::FromThereOn);
+                else if (comesBack && reports == s.nx + 1) allocfaults::Disarm();
+            });
+            const int result = RunSolver(folder, "CUT", folder, s);
+            allocfaults::Disarm();
+            const bool asItShould = comesBack ? result == 0 && FileText(folder + "CUT.KKA") == whole : result == 1;
+            std::_Exit(asItShould && Calc() == "0\r\n" ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "a result or the flag not as it should be";
+    }
+}
+
 // A task or a team member that throws on one of the pool's threads ends no thread: the
 // caller gets the first exception once every thread is done with the job, and the pool
 // goes on. A pool whose threads cannot all be made stops those it made.
