@@ -4,12 +4,15 @@
 #include "solver/solver_constants.h"
 
 #include <cmath>
+#include <utility>
 
 namespace wv::solv {
 
 namespace {
 
-constexpr int kRowsPerTask = 32;
+constexpr int kRowsPerTask = kResultRowsPerTask;
+// A result record: 102 characters and CR LF.
+constexpr std::size_t kRecordBytes = 104;
 
 int TaskCount(int rows) { return (rows + kRowsPerTask - 1) / kRowsPerTask; }
 
@@ -125,7 +128,8 @@ ColumnStatus StatisticsRows(RunState& st, int i, int j0, int j1) {
 
 ColumnStatus ColumnStatistics(RunState& st, int i, WorkerPool& pool) {
     const int tasks = TaskCount(st.ny);
-    std::vector<ColumnStatus> status(static_cast<std::size_t>(tasks), ColumnStatus::Ok);
+    std::vector<ColumnStatus>& status = st.work.rowStatus;
+    status.assign(static_cast<std::size_t>(tasks), ColumnStatus::Ok);
     pool.Run(tasks, [&](int task, int) {
         const int j0 = task * kRowsPerTask + 1;
         status[static_cast<std::size_t>(task)] = StatisticsRows(st, i, j0, std::min(st.ny, j0 + kRowsPerTask - 1));
@@ -133,6 +137,23 @@ ColumnStatus ColumnStatistics(RunState& st, int i, WorkerPool& pool) {
     for (ColumnStatus s : status)
         if (s != ColumnStatus::Ok) return s;
     return ColumnStatus::Ok;
+}
+
+void PendingRecords::Reserve(const RunState& st) {
+    const auto rows = static_cast<std::size_t>(st.ny);
+    const auto tasks = static_cast<std::size_t>(TaskCount(st.ny));
+    const bool everyRow = st.in.outputSelection == 0;
+    for (auto* v : {&m_height, &m_period, &m_direction, &m_breakHeight}) v->reserve(rows);
+    m_text.resize(tasks);
+    for (std::string& t : m_text) t.reserve(everyRow ? kRowsPerTask * kRecordBytes : kRecordBytes);
+    m_bad.reserve(tasks);
+    m_columnText.reserve(everyRow ? rows * kRecordBytes : kRecordBytes);
+}
+
+double PendingRecords::Bytes(long long rows, bool everyRow) {
+    const double r = static_cast<double>(rows), tasks = r / kRowsPerTask + 1;
+    const double text = everyRow ? 2 * r * kRecordBytes : 2.0 * kRecordBytes * tasks;
+    return 4 * 8 * r + text + 64 * tasks;
 }
 
 void PendingRecords::Take(const RunState& st, int i) {
@@ -147,6 +168,8 @@ void PendingRecords::Take(const RunState& st, int i) {
     m_text.resize(tasks);
     m_bad.assign(tasks, 0);
     m_outcome = Outcome::Ok;
+    m_failure = nullptr;
+    m_failed.store(false, std::memory_order_relaxed);
     m_next.store(0, std::memory_order_relaxed);
     m_done.store(0, std::memory_order_release);
 }
@@ -157,9 +180,25 @@ void PendingRecords::Work() {
     for (int t; (t = m_next.fetch_add(1, std::memory_order_relaxed)) < tasks;) Complete(t);
 }
 
-void PendingRecords::Complete(int task) {
-    Format(task);
-    if (m_done.fetch_add(1, std::memory_order_acq_rel) + 1 == static_cast<int>(m_text.size())) HandOn();
+// Called by threads of a team's solves, which must not throw (march.cpp): what the sink or
+// the formatting throws is kept for Finish, on the run's own thread.
+void PendingRecords::Complete(int task) noexcept {
+    try {
+        Format(task);
+    } catch (...) {
+        Keep(std::current_exception());
+        m_bad[static_cast<std::size_t>(task)] = 1;
+    }
+    if (m_done.fetch_add(1, std::memory_order_acq_rel) + 1 != static_cast<int>(m_text.size())) return;
+    try {
+        HandOn();
+    } catch (...) {
+        Keep(std::current_exception());
+    }
+}
+
+void PendingRecords::Keep(std::exception_ptr failure) noexcept {
+    if (!m_failed.exchange(true, std::memory_order_acq_rel)) m_failure = std::move(failure);
 }
 
 PendingRecords::Outcome PendingRecords::Finish(WorkerPool& pool) {
@@ -175,6 +214,10 @@ PendingRecords::Outcome PendingRecords::Finish(WorkerPool& pool) {
         });
     }
     m_column = 0;
+    if (m_failed.load(std::memory_order_acquire)) {
+        m_failed.store(false, std::memory_order_relaxed);
+        std::rethrow_exception(std::exchange(m_failure, nullptr));
+    }
     return m_outcome;
 }
 
@@ -236,10 +279,10 @@ void PendingRecords::HandOn() {
         }
     std::size_t size = 0;
     for (const std::string& t : m_text) size += t.size();
-    std::string column;
-    column.reserve(size);
-    for (const std::string& t : m_text) column += t;
-    m_outcome = m_sink(column) ? Outcome::Ok : Outcome::WriteFailed;
+    m_columnText.clear();
+    m_columnText.reserve(size);
+    for (const std::string& t : m_text) m_columnText += t;
+    m_outcome = m_sink(m_columnText) ? Outcome::Ok : Outcome::WriteFailed;
 }
 
 ColumnStatus ColumnResults(RunState& st, int i, WorkerPool& pool, std::string& out) {
@@ -249,6 +292,7 @@ ColumnStatus ColumnResults(RunState& st, int i, WorkerPool& pool, std::string& o
         out += text;
         return true;
     });
+    records.Reserve(st);
     records.Take(st, i);
     return records.Finish(pool) == PendingRecords::Outcome::Ok ? ColumnStatus::Ok : ColumnStatus::NonFinite;
 }

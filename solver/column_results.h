@@ -8,6 +8,7 @@
 #include "solver/worker_pool.h"
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +32,11 @@ public:
 
     explicit PendingRecords(Sink sink) : m_sink(std::move(sink)) {}
 
+    // Makes room for the records of a column of the run (throws std::bad_alloc), so that
+    // taking, formatting and handing on a column takes no memory.
+    void Reserve(const RunState& st);
+    // Bytes Reserve takes for `rows` rows.
+    static double Bytes(long long rows, bool everyRow);
     // Makes column i's records the pending work (any pending column must be finished).
     void Take(const RunState& st, int i);
     // Formats blocks nobody has taken; whoever finishes the last one hands the column to
@@ -38,11 +44,13 @@ public:
     void Work() override;
     // Completes the pending column with the pool's threads, then nothing is pending.
     // NonFinite (nothing handed on) when a row's value is not a finite number or a record
-    // value does not fit its field.
+    // value does not fit its field. What the formatting or the sink threw on any thread is
+    // thrown again here.
     Outcome Finish(WorkerPool& pool);
 
 private:
-    void Complete(int task);
+    void Complete(int task) noexcept;
+    void Keep(std::exception_ptr failure) noexcept;
     void Format(int task);
     void HandOn();
 
@@ -51,10 +59,13 @@ private:
     int m_column = 0;
     std::vector<double> m_height, m_period, m_direction, m_breakHeight;
     std::vector<std::string> m_text;
+    std::string m_columnText;
     std::vector<unsigned char> m_bad;
     std::atomic<int> m_next{0};
     std::atomic<int> m_done{0};
     Outcome m_outcome = Outcome::Ok;
+    std::atomic<bool> m_failed{false};
+    std::exception_ptr m_failure;
 };
 
 // The statistics and then the records of column i appended to out, at once; a failure

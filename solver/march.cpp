@@ -53,8 +53,6 @@ int WindowReach(double L, double spacing, int limit) {
 constexpr int kMinUnknownsPerMember = 1500;
 // Each member of a team sweeps at least this many bins.
 constexpr int kMinBinsPerMember = 3;
-// Rows per task of the wave quantities.
-constexpr int kWaveRowsPerTask = 64;
 
 std::atomic<int> g_teamSizeOverride{0};
 
@@ -181,8 +179,9 @@ ColumnStatus ComputeRowWaves(RunState& st, int i, int k, int j0, int j1) {
 
 // Writes the coefficients and right-hand sides of bins ma..mb of the system of segment
 // jS..jE, component k: the upwind balance of every bin with its neighbours in y and in
-// direction, and the inflow through the west face from the previous column.
-void AssembleBins(const RunState& st, int k, int jS, int jE, SegmentSystem& sys, int ma, int mb) {
+// direction, and the inflow through the west face from the previous column. `rowValues`
+// has room for six rows of those bins.
+void AssembleBins(const RunState& st, int k, int jS, int jE, SegmentSystem& sys, int ma, int mb, double* rowValues) {
     const int nd = st.nd;
     const int ny = st.ny;
     const int segRows = jE - jS + 1;
@@ -200,8 +199,7 @@ void AssembleBins(const RunState& st, int k, int jS, int jE, SegmentSystem& sys,
     const SweepKernels& kern = ActiveSweepKernels();
     const int n = mb - ma + 1;
     if (n <= 0) return;
-    std::vector<double> rowValues(6 * static_cast<std::size_t>(n));
-    double* const rs = rowValues.data();
+    double* const rs = rowValues;
     double* const rl = rs + n;
     double* const rd = rl + n;
     double* const rh = rd + n;
@@ -258,24 +256,23 @@ void AssembleBins(const RunState& st, int k, int jS, int jE, SegmentSystem& sys,
     }
 }
 
-// A block of rows of one segment, for the wave quantities.
-struct RowBlock {
-    int seg, j0, j1;
-};
-
 // The wave quantities of a column taken on by the threads of its solves, so that a job
 // starts as soon as its own component and segment are done instead of waiting for every
 // component's: the blocks are taken in the order of the jobs, the costliest first.
+// Its lists lie in the run's ColumnWork.
 struct ColumnWaves {
     RunState* st = nullptr;
     int column = 0;
     int segCount = 0;
     const std::vector<RowBlock>* blocks = nullptr;
-    std::vector<int> taskSlot;                 // in the order they are taken
-    std::vector<int> jobOf;                    // by slot: the place of its job
-    std::vector<ColumnStatus> status;          // by slot: component, then block
-    std::unique_ptr<std::atomic<int>[]> left;  // by place: its blocks not yet done
+    std::vector<int>& taskSlot;          // in the order they are taken
+    std::vector<int>& jobOf;             // by slot: the place of its job
+    std::vector<ColumnStatus>& status;   // by slot: component, then block
+    std::atomic<int>* left;              // by place: its blocks not yet done
     std::atomic<int> next{0};
+
+    explicit ColumnWaves(ColumnWork& w)
+        : taskSlot(w.taskSlot), jobOf(w.jobOf), status(w.blockStatus), left(w.blocksLeft.get()) {}
 
     int Count() const { return static_cast<int>(taskSlot.size()); }
     std::size_t Slot(int k, int b) const {
@@ -288,7 +285,6 @@ struct ColumnWaves {
         const int blockCount = static_cast<int>(blocks->size());
         status.assign(static_cast<std::size_t>(st->nf) * static_cast<std::size_t>(blockCount), ColumnStatus::Ok);
         jobOf.assign(status.size(), 0);
-        left = std::make_unique<std::atomic<int>[]>(order.size());
         taskSlot.clear();
         for (const int at : places) {
             const std::size_t place = static_cast<std::size_t>(at);
@@ -348,7 +344,7 @@ ColumnStatus SolveSegmentMember(RunState& st, int k, int jS, int jE, SegmentSyst
     const int segRows = jE - jS + 1;
     int ma, mb;
     MemberBins(nd, team.Members(), member, ma, mb);
-    AssembleBins(st, k, jS, jE, sys, ma, mb);
+    AssembleBins(st, k, jS, jE, sys, ma, mb, team.MemberRoom(member));
     const SolveOutcome out = SolveSegment(sys, team, member, kSolverTolerance, kSolverIterations, kSolverAlpha);
     if (iterations) *iterations = out.iterations;
     if (out.solved && out.ierr != 0) return ColumnStatus::SolverFailed;
@@ -369,11 +365,6 @@ ColumnStatus SolveSegmentMember(RunState& st, int k, int jS, int jE, SegmentSyst
     }
     return ColumnStatus::Ok;
 }
-
-// Rows j0..j1 of a column, the last rows of its segment ending at jE, for component k.
-struct AheadTask {
-    int k, j0, j1, jE;
-};
 
 // The dispersion at the east faces, the nodes and the faces between rows of a task of
 // column i, found ahead of the column's own pass by a thread that has nothing else to
@@ -401,16 +392,16 @@ void FindAhead(RunState& st, int i, const AheadTask& task) {
     }
 }
 
-// Rows per look-ahead task: small, as a column ends only when every task taken is done.
-constexpr int kAheadRowsPerTask = 32;
-
 // The next column's work that threads without a job take on (none where `column` is 0).
+// Its tasks are small, as a column ends only when every task taken is done; their list
+// lies in the run's ColumnWork.
 struct Ahead {
     int column = 0;
-    std::vector<AheadTask> tasks;
+    std::vector<AheadTask>& tasks;
     std::atomic<int> next{0};
 
-    Ahead(const RunState& st, int c) {
+    Ahead(RunState& st, int c) : tasks(st.work.ahead) {
+        tasks.clear();
         if (st.aheadFace.empty() || c > st.nx) return;
         column = c;
         for (int k = 0; k < st.nf; ++k)
@@ -448,15 +439,23 @@ void SolveLongSegments(RunState& st, const std::vector<std::pair<int, int>>& seg
         const auto& seg = segments[static_cast<std::size_t>(job % segCount)];
         return seg.second - seg.first + 1;
     };
+    // The lists below lie in the run's ColumnWork, made for the most jobs a column holds.
+    ColumnWork& work = st.work;
     // The one cost model of the plan, the places and the order of the jobs.
     auto costOf = [&](int job, double iterations) { return static_cast<double>(rowsOf(job)) * (1.5 + iterations); };
-    std::vector<double> cost(static_cast<std::size_t>(jobCount));
+    std::vector<double>& cost = work.cost;
+    cost.resize(static_cast<std::size_t>(jobCount));
     for (int n = 0; n < jobCount; ++n)
         cost[static_cast<std::size_t>(n)] = costOf(jobs[n], st.lastIterations[static_cast<std::size_t>(jobs[n] / segCount)]);
-    std::vector<int> order(static_cast<std::size_t>(jobCount));
+    std::vector<int>& order = work.order;
+    order.resize(static_cast<std::size_t>(jobCount));
     for (int n = 0; n < jobCount; ++n) order[static_cast<std::size_t>(n)] = n;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return cost[static_cast<std::size_t>(a)] > cost[static_cast<std::size_t>(b)]; });
+    // Costliest first, equal costs in job order (a stable sort's order; std::stable_sort
+    // takes memory for its buffer).
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const double ca = cost[static_cast<std::size_t>(a)], cb = cost[static_cast<std::size_t>(b)];
+        return ca > cb || (ca == cb && a < b);
+    });
     // Threads without a job help with the wave quantities first, which the jobs wait
     // for, and with the records of the column before; then they find the next column's
     // dispersion results (kept apart from those this column reads).
@@ -469,15 +468,17 @@ void SolveLongSegments(RunState& st, const std::vector<std::pair<int, int>>& seg
     // Team sizes: one thread each, then spare threads to the job the column waits for,
     // where this run's measures say that a larger team finishes it sooner.
     const int forced = g_teamSizeOverride.load();
-    std::vector<int> size;
+    std::vector<int>& size = work.size;
     if (forced > 0) {
         const int members = std::min(forced, threads);
         size.assign(static_cast<std::size_t>(std::max(1, std::min(jobCount, threads / members))), members);
         // No team outgrows what its system is laid out for (at most one member per bin).
         for (std::size_t t = 0; t < size.size(); ++t) size[t] = std::min(size[t], st.teamSystems[t].MaxMembers());
     } else if (jobCount < threads) {
-        std::vector<double> sortedCost(static_cast<std::size_t>(jobCount));
-        std::vector<int> cap(static_cast<std::size_t>(jobCount));
+        std::vector<double>& sortedCost = work.sortedCost;
+        std::vector<int>& cap = work.cap;
+        sortedCost.resize(static_cast<std::size_t>(jobCount));
+        cap.resize(static_cast<std::size_t>(jobCount));
         for (int t = 0; t < jobCount; ++t) {
             const int n = order[static_cast<std::size_t>(t)];
             const long long unknowns = static_cast<long long>(rowsOf(jobs[static_cast<std::size_t>(n)])) * nd;
@@ -486,19 +487,24 @@ void SolveLongSegments(RunState& st, const std::vector<std::pair<int, int>>& seg
                 st.teamSystems[static_cast<std::size_t>(t)].MaxMembers(),
                 static_cast<int>(std::max(1LL, std::min<long long>(nd / kMinBinsPerMember, unknowns / kMinUnknownsPerMember))));
         }
-        size = st.teamPlan.Sizes(sortedCost, cap, threads);
+        const std::vector<int>& planned = st.teamPlan.Sizes(sortedCost, cap, threads);
+        size.assign(planned.begin(), planned.end());
     } else {
         size.assign(static_cast<std::size_t>(threads), 1);
     }
     const int teams = static_cast<int>(size.size());
-    std::vector<int> first(static_cast<std::size_t>(teams) + 1, 0);
+    std::vector<int>& first = work.first;
+    first.assign(static_cast<std::size_t>(teams) + 1, 0);
     for (int t = 0; t < teams; ++t) {
         first[static_cast<std::size_t>(t) + 1] = first[static_cast<std::size_t>(t)] + size[static_cast<std::size_t>(t)];
         st.teams[static_cast<std::size_t>(t)].Start(size[static_cast<std::size_t>(t)]);
     }
-    std::vector<int> iterations(static_cast<std::size_t>(jobCount), 0);
-    std::vector<int> members(static_cast<std::size_t>(jobCount), 0);
-    std::vector<double> seconds(static_cast<std::size_t>(jobCount), 0.0);
+    std::vector<int>& iterations = work.iterations;
+    std::vector<int>& members = work.members;
+    std::vector<double>& seconds = work.seconds;
+    iterations.assign(static_cast<std::size_t>(jobCount), 0);
+    members.assign(static_cast<std::size_t>(jobCount), 0);
+    seconds.assign(static_cast<std::size_t>(jobCount), 0.0);
     // Team t starts with the t-th costliest job, the one its size was planned for; then
     // every team takes the next job left.
     std::atomic<int> next{teams};
@@ -506,22 +512,31 @@ void SolveLongSegments(RunState& st, const std::vector<std::pair<int, int>>& seg
     // (ThreadPlaces).
     if (st.threadPlaces.Threads() != threads) st.threadPlaces.Reset(threads);
     const std::vector<int>& byPace = st.threadPlaces.Order(std::min(first.back(), threads));
-    std::vector<int> place(static_cast<std::size_t>(threads));
+    std::vector<int>& place = work.place;
+    place.resize(static_cast<std::size_t>(threads));
     for (int p = 0; p < threads; ++p) place[static_cast<std::size_t>(byPace[static_cast<std::size_t>(p)])] = p;
     if (waves) {
         // The blocks of the teams' first jobs are taken in the order in which those jobs
         // are expected to end, the last first; then those of the jobs taken later.
         const int firstJobs = std::min(teams, jobCount);
-        std::vector<double> firstCost(static_cast<std::size_t>(firstJobs));
-        std::vector<int> threadOf(static_cast<std::size_t>(firstJobs));
+        std::vector<double>& firstCost = work.firstCost;
+        std::vector<int>& threadOf = work.threadOf;
+        firstCost.resize(static_cast<std::size_t>(firstJobs));
+        threadOf.resize(static_cast<std::size_t>(firstJobs));
         for (int t = 0; t < firstJobs; ++t) {
             firstCost[static_cast<std::size_t>(t)] = cost[static_cast<std::size_t>(order[static_cast<std::size_t>(t)])];
             threadOf[static_cast<std::size_t>(t)] = byPace[static_cast<std::size_t>(first[static_cast<std::size_t>(t)])];
         }
-        std::vector<int> places = st.threadPlaces.StartOrder(firstCost, threadOf);
+        const std::vector<int>& started = st.threadPlaces.StartOrder(firstCost, threadOf);
+        std::vector<int>& places = work.places;
+        places.assign(started.begin(), started.end());
         for (int p = firstJobs; p < jobCount; ++p) places.push_back(p);
         waves->Arrange(jobs, order, places);
     }
+    // Nothing a member does here throws: it takes no memory (the systems, the teams' room
+    // and these lists were made at the start), and the records' work keeps what it meets
+    // for its Finish. A member that threw would leave the others of its team waiting at
+    // its barriers for ever.
     pool.RunTeam(threads, [&](int worker) {
         const int at = place[static_cast<std::size_t>(worker)];
         if (at >= first.back()) {
@@ -584,7 +599,8 @@ void SolveLongSegments(RunState& st, const std::vector<std::pair<int, int>>& seg
     }
     st.teamPlan.EndColumn();
     // The longest segment of each component speaks for it in the next column's plan.
-    std::vector<int> longest(static_cast<std::size_t>(st.nf), -1);
+    std::vector<int>& longest = work.longest;
+    longest.assign(static_cast<std::size_t>(st.nf), -1);
     for (int n = 0; n < jobCount; ++n) {
         const int k = jobs[static_cast<std::size_t>(n)] / segCount;
         if (rowsOf(jobs[static_cast<std::size_t>(n)]) > longest[static_cast<std::size_t>(k)]) {
@@ -635,11 +651,14 @@ void AllocateMarch(RunState& st, int threads) {
     st.lastIterations.assign(static_cast<std::size_t>(st.nf), 0.0);
     for (int k = 0; k < st.nf; ++k) st.lastIterations[static_cast<std::size_t>(k)] = 3.0 + 0.1 * k;
     st.threadPlaces.Reset(threads);
+    st.teamPlan.Reserve(threads);
     st.teamSystems.resize(static_cast<std::size_t>(threads));
     st.teams.resize(static_cast<std::size_t>(threads));
     for (int t = 0; t < threads; ++t) {
-        st.teamSystems[static_cast<std::size_t>(t)].Reserve(st.nd, st.ny, TeamMembersReserved(t, threads, st.nd));
-        st.teams[static_cast<std::size_t>(t)].Reserve(threads, st.nd);
+        // Team t never has more members than its system is laid out for.
+        const int members = TeamMembersReserved(t, threads, st.nd);
+        st.teamSystems[static_cast<std::size_t>(t)].Reserve(st.nd, st.ny, members);
+        st.teams[static_cast<std::size_t>(t)].Reserve(members, st.nd);
     }
     st.smallSystems.clear();
     st.smallTeams.clear();
@@ -651,6 +670,7 @@ void AllocateMarch(RunState& st, int threads) {
             st.smallTeams[static_cast<std::size_t>(t)].Reserve(1, st.nd);
         }
     }
+    st.work.Reserve(st.nf, st.ny, threads);
 }
 
 void PrepareMarch(RunState& st, WorkerPool& pool) {
@@ -757,7 +777,10 @@ void PrepareMarch(RunState& st, WorkerPool& pool) {
 ColumnStatus MarchColumn(RunState& st, int i, WorkerPool& pool, IdleWork* idle) {
     const int nd = st.nd;
     const int nf = st.nf;
-    std::vector<std::pair<int, int>> segments;
+    // A column takes no memory: its lists lie in the run's ColumnWork.
+    ColumnWork& work = st.work;
+    std::vector<std::pair<int, int>>& segments = work.segments;
+    segments.clear();
     for (int j = 1; j <= st.ny; ++j) {
         if (!st.Wet(i, j)) continue;
         const int start = j;
@@ -767,7 +790,8 @@ ColumnStatus MarchColumn(RunState& st, int i, WorkerPool& pool, IdleWork* idle) 
     const int segCount = static_cast<int>(segments.size());
 
     // The wave quantities of every component and wet row, in blocks of rows.
-    std::vector<RowBlock> blocks;
+    std::vector<RowBlock>& blocks = work.blocks;
+    blocks.clear();
     for (int s = 0; s < segCount; ++s)
         for (int j0 = segments[s].first; j0 <= segments[s].second; j0 += kWaveRowsPerTask)
             blocks.push_back({s, j0, std::min(segments[s].second, j0 + kWaveRowsPerTask - 1)});
@@ -797,21 +821,24 @@ ColumnStatus MarchColumn(RunState& st, int i, WorkerPool& pool, IdleWork* idle) 
 
     // Each component and segment: its first failure. A failure of the wave quantities
     // comes before its solve, as a single pass through the segment would meet them.
-    std::vector<ColumnStatus> status(static_cast<std::size_t>(nf) * segments.size(), ColumnStatus::Ok);
+    std::vector<ColumnStatus>& status = work.status;
+    status.assign(static_cast<std::size_t>(nf) * segments.size(), ColumnStatus::Ok);
+    std::vector<int>& jobs = work.jobs;
+    jobs.clear();
     if (segCount > 0 && !anySmall) {
         // Only long segments: the solves' threads compute the wave quantities first, and
         // each job starts when its own are done.
-        std::vector<int> jobs;
         for (int k = 0; k < nf; ++k)
             for (int s = 0; s < segCount; ++s) jobs.push_back(k * segCount + s);
-        ColumnWaves waves;
+        ColumnWaves waves(work);
         waves.st = &st;
         waves.column = i;
         waves.segCount = segCount;
         waves.blocks = &blocks;
         SolveLongSegments(st, segments, jobs, status, pool, idle, ahead, &waves);
     } else if (segCount > 0) {
-        std::vector<ColumnStatus> waveStatus(static_cast<std::size_t>(nf) * blocks.size(), ColumnStatus::Ok);
+        std::vector<ColumnStatus>& waveStatus = work.blockStatus;
+        waveStatus.assign(static_cast<std::size_t>(nf) * blocks.size(), ColumnStatus::Ok);
         pool.Run(nf * blockCount, [&](int task, int) {
             const RowBlock& b = blocks[static_cast<std::size_t>(task % blockCount)];
             waveStatus[static_cast<std::size_t>(task)] = ComputeRowWaves(st, i, task / blockCount, b.j0, b.j1);
@@ -822,7 +849,10 @@ ColumnStatus MarchColumn(RunState& st, int i, WorkerPool& pool, IdleWork* idle) 
                 const ColumnStatus w = waveStatus[static_cast<std::size_t>(k) * blocks.size() + b];
                 if (s == ColumnStatus::Ok) s = w;
             }
-        std::vector<int> small, large;
+        std::vector<int>& small = work.small;
+        std::vector<int>& large = work.large;
+        small.clear();
+        large.clear();
         for (int k = 0; k < nf; ++k)
             for (int s = 0; s < segCount; ++s) {
                 const int job = k * segCount + s;

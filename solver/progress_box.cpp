@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 namespace wv::solv {
@@ -17,7 +18,8 @@ namespace {
 std::atomic<bool> g_cancelRequested{false};
 std::atomic<bool> g_failNextWindow{false};
 std::mutex g_observerMutex;
-std::function<void(int)> g_observer;
+// Shared, so that a progress call takes the observer without copying what it wraps.
+std::shared_ptr<const std::function<void(int)>> g_observer;
 
 std::string Trimmed(const std::string& s) {
     const auto b = s.find_first_not_of(' ');
@@ -61,8 +63,9 @@ ProgressWindow* WindowOf(PBContext* ctx) { return static_cast<ProgressWindow*>(c
 void RequestCancel() { g_cancelRequested.store(true); }
 
 void SetProgressObserver(std::function<void(int)> observer) {
+    auto shared = observer ? std::make_shared<const std::function<void(int)>>(std::move(observer)) : nullptr;
     std::lock_guard<std::mutex> lock(g_observerMutex);
-    g_observer = std::move(observer);
+    g_observer = std::move(shared);
 }
 
 void SetProgressWindowFailure(bool fail) { g_failNextWindow.store(fail); }
@@ -112,12 +115,12 @@ int SetProgress(PBContext* ctx, int controlId, int value) {
     window->SetControlValue(controlId, value);
     ctx->m_nProgress = value;
     {
-        std::function<void(int)> observer;
+        std::shared_ptr<const std::function<void(int)>> observer;
         {
             std::lock_guard<std::mutex> lock(g_observerMutex);
             observer = g_observer;
         }
-        if (observer) observer(value);
+        if (observer) (*observer)(value);
     }
     window->PumpEvents();
     std::atomic_ref<int32_t> cancel(ctx->m_nCancel);

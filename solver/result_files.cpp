@@ -4,7 +4,9 @@
 #include "platform/fixed_format.h"
 #include "platform/text.h"
 
+#include <cerrno>
 #include <cmath>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -105,6 +107,7 @@ int ReplaceWithEmptyFile(const std::string& path, int& old) {
 
 ResultFile::~ResultFile() {
     if (m_file) std::fclose(m_file);
+    m_buffer.reset();
     Release();
 }
 
@@ -115,6 +118,7 @@ void ResultFile::Release() {
 bool ResultFile::Open(const std::string& path) {
     if (m_file) std::fclose(m_file);
     m_file = nullptr;
+    m_buffer.reset();
     Release();
     m_failed = false;
     int old = -1;
@@ -129,7 +133,20 @@ bool ResultFile::Open(const std::string& path) {
     m_file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (fd >= 0 && !m_file) ::close(fd);
     if (!m_file) m_file = std::fopen(path.c_str(), "wb");
-    return m_file != nullptr;
+    if (!m_file) return false;
+    // The buffer the C library would take at the first write, of the size it would take.
+    struct stat st {};
+    const std::size_t size =
+        ::fstat(::fileno(m_file), &st) == 0 && st.st_blksize > 0 ? static_cast<std::size_t>(st.st_blksize) : BUFSIZ;
+    m_buffer.reset(new (std::nothrow) char[size]);
+    if (!m_buffer || std::setvbuf(m_file, m_buffer.get(), _IOFBF, size) != 0) {
+        std::fclose(m_file);
+        m_file = nullptr;
+        m_buffer.reset();
+        errno = ENOMEM;
+        return false;
+    }
+    return true;
 }
 
 // Nothing is pushed to the disk while the run goes on: a durable write waits until the
@@ -145,6 +162,7 @@ bool ResultFile::Write(const std::string& text) {
 bool ResultFile::Close() {
     if (m_file && std::fclose(m_file) != 0) m_failed = true;
     m_file = nullptr;
+    m_buffer.reset();
     Release();
     return !m_failed;
 }

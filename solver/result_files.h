@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -57,7 +58,9 @@ public:
     // writes a file rewritten through truncation out to the disk when it is closed, so
     // the durable status files after the run would wait for all of it. The old file's
     // storage is given back on a thread of its own. Links, files with a second name and
-    // files of other owners are truncated, as they always were.
+    // files of other owners are truncated, as they always were. The stream's buffer is
+    // taken here, not at the first write, so that writing takes no memory; without
+    // memory for it the open fails with errno ENOMEM.
     bool Open(const std::string& path);
     bool Write(const std::string& text);
     bool Close();  // false when anything failed since Open
@@ -67,6 +70,7 @@ private:
     void Release();
 
     std::FILE* m_file = nullptr;
+    std::unique_ptr<char[]> m_buffer;  // the stream's, until it is closed
     bool m_failed = false;
     std::thread m_release;
 };

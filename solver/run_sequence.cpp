@@ -1,5 +1,6 @@
 #include "solver/run_sequence.h"
 
+#include "platform/busy_flag.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -110,6 +111,19 @@ namespace {
 
 int RunOwned(const CalcRequest* request);
 
+// The message for the exception being handled: memory that ran out, or anything else.
+const char* FailureMessage() noexcept {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return msg::kNoMemory;
+    } catch (const std::length_error&) {
+        return msg::kNoMemory;
+    } catch (...) {
+        return msg::kUnexpectedFailure;
+    }
+}
+
 // The way out of a run that ended by an exception: the message, and the run marked
 // idle. Nothing here may throw again, as it runs at the library's C boundary.
 int FailRun(const CalcRequest* request, const char* message) noexcept {
@@ -138,15 +152,12 @@ int RunCalculation(const CalcRequest* request) {
         return 1;
     }
     // The caller is a C program or a thread procedure: an exception that left here would
-    // end the process. Whatever throws inside the run ends it as a failed run.
+    // end the process. Whatever throws inside the run ends it as a failed run (RunOwned
+    // ends it so itself once it holds the lock; here only what comes before).
     try {
         return RunOwned(request);
-    } catch (const std::bad_alloc&) {
-        return FailRun(request, msg::kNoMemory);
-    } catch (const std::length_error&) {
-        return FailRun(request, msg::kNoMemory);
     } catch (...) {
-        return FailRun(request, msg::kUnexpectedFailure);
+        return FailRun(request, FailureMessage());
     }
 }
 
@@ -174,6 +185,24 @@ int RunOwned(const CalcRequest* request) {
         return 1;
     }
 
+    // Every way out marks the run idle as its last file operation, while the lock is
+    // held. The flag is made ready now: a run that ends for want of memory has none left
+    // to write it with.
+    PreparedIdleFlag idle(statusPath);
+    idle.Prepare();
+    auto finish = [&](int result) noexcept {
+        try {
+            if (std::string why; !idle.Write(&why)) {
+                ShowSolverError(std::string(msg::kStatusWriteFailed) + "\n(" + why + ")");
+                return 1;
+            }
+        } catch (...) {
+            // No memory for the plain write or for its message.
+            return 1;
+        }
+        return result;
+    };
+
     RequestDims dims;
     dims.nd = request->m_nDirDiv;
     dims.nf = request->m_nFreqDiv;
@@ -181,166 +210,173 @@ int RunOwned(const CalcRequest* request) {
     dims.nyp = static_cast<long long>(request->m_nMeshY) + kMeshMargin;
     const int mode = request->m_nMode;
 
-    // Every way out marks the run idle as its last file operation.
-    auto finish = [&](int result) {
-        if (std::string why; !WriteIdleFlag(statusPath, &why)) {
-            ShowSolverError(std::string(msg::kStatusWriteFailed) + "\n(" + why + ")");
-            return 1;
-        }
-        return result;
-    };
-
-    const std::tm start = LocalNow();
-
-    // The work storage the request asks for must fit before the input is read: the
-    // input's counts must equal the request's, and its depths and spectrum would
-    // otherwise be built for a run that could never be stored.
-    int threads = std::max(1, ResolveThreadCount());
-    {
-        const int nxCap = static_cast<int>(std::min<long long>(dims.nxp, 2147483647LL));
-        const int nyCap = static_cast<int>(std::min<long long>(dims.nyp, 2147483647LL));
-        if (PlannedBytes(dims.nd, dims.nf, dims.nyp, nxCap, nyCap, true, threads) > PhysicalMemoryBytes()) {
-            ShowSolverError(msg::kNoMemory);
-            return finish(1);
-        }
-    }
-
-    // The input is read and checked whole before anything is allocated or written, so
-    // a bad file leaves the old result file alone.
-    auto st = std::make_unique<RunState>();
-    {
-        std::string text;
-        if (!ReadWholeFile(calPath, text, nullptr)) {
-            // The C library's want of memory (no stream for the file) is no missing input.
-            ShowSolverError(errno == ENOMEM ? msg::kNoMemory : msg::kNoCalFile);
-            return finish(1);
-        }
-        std::string detail;
-        if (!ReadCalInput(text, dims, st->in, detail, threads)) {
-            ShowSolverError(std::string(msg::kBadCalFile) + "\n\n" + detail);
-            return finish(1);
-        }
-    }
-    RunState& s = *st;
-    SetUpRun(s, dims);
-
-    // Work storage. A plan beyond the machine's memory is refused at once rather than
-    // left to the kernel, which would kill the process while the arrays are cleared.
-    std::unique_ptr<WorkerPool> pool;
-    try {
-        if (PlannedBytes(s.nd, s.nf, s.rows, s.nx, s.ny, s.in.dumpSwitch == 0, threads) > PhysicalMemoryBytes())
-            throw std::bad_alloc();
-        AllocateMarch(s, threads);
-    } catch (const std::bad_alloc&) {
-        st.reset();
-        ShowSolverError(msg::kNoMemory);
-        return finish(1);
-    }
-    try {
-        pool = std::make_unique<WorkerPool>(threads);
-    } catch (const std::system_error&) {
-        pool = std::make_unique<WorkerPool>(1);
-    }
-
-    if (std::string why; !WriteBusyFlag(statusPath, title, &why)) {
-        // One message: the idle flag cannot be written there either.
-        ShowSolverError(std::string(msg::kStatusWriteFailed) + "\n(" + why + ")");
-        WriteIdleFlag(statusPath);
-        return 1;
-    }
     ResultFile result;
-    if (!result.Open(kkaPath)) {
-        // No memory for the file's stream is no file that cannot be made.
-        ShowSolverError(errno == ENOMEM ? msg::kNoMemory : msg::kKkaCreateFailed);
-        return finish(1);
-    }
-
     PBContext ctx{};
-    // Closes the window on every way out, also when something throws; closing twice is
-    // harmless.
+    // Closes the window on every way out; closing twice is harmless.
     struct WindowCloser {
         PBContext& ctx;
         ~WindowCloser() { CloseProgressBoxSilently(&ctx); }
     } closer{ctx};
-    const double memory = MemoryEstimate(dims.nd, dims.nf, dims.nxp, dims.nyp);
-    const long long nodes = static_cast<long long>(s.nx) * s.ny;
-    if (DisplayProgressBox(&ctx, nullptr, std::string(msg::kCaptionPrefix) + title, memory,
-                           static_cast<int>(std::min<long long>(nodes, 2147483647LL)), mode, 1) != 1) {
-        ShowSolverError(msg::kDialogFailed);
-        result.Close();
-        return finish(1);
-    }
-    // A click before the first column is kept for the first column's check.
-    if (SetProgress(&ctx, kProgressBarId, 0) == -2) ctx.m_nCancel = -1;
-
     // Aborts after the window exists: the message, then the window goes without a word.
-    auto abortRun = [&](const char* message) {
-        if (message) ShowSolverError(message);
+    // Nothing after the message takes memory or throws.
+    auto abortRun = [&](const char* message) noexcept {
+        try {
+            if (message) ShowSolverError(message);
+        } catch (...) {
+        }
         CloseProgressBoxSilently(&ctx);
         result.Close();
         return finish(1);
     };
 
-    PrepareMarch(s, *pool);
-    // A column's records are formatted and written while the next column is computed;
-    // they reach the file, or stop the run, before anything of the next column does.
-    PendingRecords records([&result](const std::string& text) { return result.Write(text); });
-    auto flush = [&]() -> const char* {
-        switch (records.Finish(*pool)) {
-        case PendingRecords::Outcome::Ok: return nullptr;
-        case PendingRecords::Outcome::NonFinite: return msg::kNonFinite;
-        case PendingRecords::Outcome::WriteFailed: return msg::kKkaWriteFailed;
-        }
-        return msg::kKkaWriteFailed;
-    };
-    for (int i = 1; i <= s.nx; ++i) {
-        ColumnStatus status = MarchColumn(s, i, *pool, &records);
-        if (const char* m = flush()) return abortRun(m);
-        if (status == ColumnStatus::Ok) status = ColumnStatistics(s, i, *pool);
-        if (status != ColumnStatus::Ok) return abortRun(ColumnMessage(status));
-        records.Take(s, i);
+    try {
+        return [&]() -> int {
+            const std::tm start = LocalNow();
 
-        // A run that ends here ends with every finished column in the file.
-        if (g_stopRequested.exchange(false)) {
-            if (const char* m = flush()) return abortRun(m);
-            CloseProgressBoxSilently(&ctx);
-            result.Close();
-            return finish(1);
-        }
-        const int progress = static_cast<int>((100LL * i) / s.nx);
-        if (SetProgress(&ctx, kProgressBarId, progress) == -2) {
-            if (const char* m = flush()) return abortRun(m);
-            if (DestroyProgressBox(&ctx, -1) == 1) {
+            // The work storage the request asks for must fit before the input is read: the
+            // input's counts must equal the request's, and its depths and spectrum would
+            // otherwise be built for a run that could never be stored.
+            int threads = std::max(1, ResolveThreadCount());
+            {
+                const int nxCap = static_cast<int>(std::min<long long>(dims.nxp, 2147483647LL));
+                const int nyCap = static_cast<int>(std::min<long long>(dims.nyp, 2147483647LL));
+                if (PlannedBytes(dims.nd, dims.nf, dims.nyp, nxCap, nyCap, true, threads) > PhysicalMemoryBytes()) {
+                    ShowSolverError(msg::kNoMemory);
+                    return finish(1);
+                }
+            }
+
+            // The input is read and checked whole before anything is allocated or written, so
+            // a bad file leaves the old result file alone.
+            auto st = std::make_unique<RunState>();
+            {
+                std::string text;
+                if (!ReadWholeFile(calPath, text, nullptr)) {
+                    // The C library's want of memory (no stream for the file) is no missing input.
+                    ShowSolverError(errno == ENOMEM ? msg::kNoMemory : msg::kNoCalFile);
+                    return finish(1);
+                }
+                std::string detail;
+                if (!ReadCalInput(text, dims, st->in, detail, threads)) {
+                    ShowSolverError(std::string(msg::kBadCalFile) + "\n\n" + detail);
+                    return finish(1);
+                }
+            }
+            RunState& s = *st;
+            SetUpRun(s, dims);
+
+            // Work storage, all of it made here: the columns take no memory, so a run that
+            // memory cannot hold ends here and not half way. A plan beyond the machine's memory is
+            // refused at once rather than left to the kernel, which would kill the process while
+            // the arrays are cleared.
+            std::unique_ptr<WorkerPool> pool;
+            // A column's records are formatted and written while the next column is computed;
+            // they reach the file, or stop the run, before anything of the next column does.
+            PendingRecords records([&result](const std::string& text) { return result.Write(text); });
+            try {
+                if (PlannedBytes(s.nd, s.nf, s.rows, s.nx, s.ny, s.in.dumpSwitch == 0, threads) > PhysicalMemoryBytes())
+                    throw std::bad_alloc();
+                AllocateMarch(s, threads);
+                records.Reserve(s);
+            } catch (const std::bad_alloc&) {
+                st.reset();
+                ShowSolverError(msg::kNoMemory);
+                return finish(1);
+            }
+            try {
+                pool = std::make_unique<WorkerPool>(threads);
+            } catch (const std::system_error&) {
+                pool = std::make_unique<WorkerPool>(1);
+            }
+
+            if (std::string why; !WriteBusyFlag(statusPath, title, &why)) {
+                // One message: the idle flag cannot be written there either.
+                ShowSolverError(std::string(msg::kStatusWriteFailed) + "\n(" + why + ")");
+                idle.Write();
+                return 1;
+            }
+            if (!result.Open(kkaPath)) {
+                // No memory for the file's stream is no file that cannot be made.
+                ShowSolverError(errno == ENOMEM ? msg::kNoMemory : msg::kKkaCreateFailed);
+                return finish(1);
+            }
+
+            const double memory = MemoryEstimate(dims.nd, dims.nf, dims.nxp, dims.nyp);
+            const long long nodes = static_cast<long long>(s.nx) * s.ny;
+            if (DisplayProgressBox(&ctx, nullptr, std::string(msg::kCaptionPrefix) + title, memory,
+                                   static_cast<int>(std::min<long long>(nodes, 2147483647LL)), mode, 1) != 1) {
+                ShowSolverError(msg::kDialogFailed);
                 result.Close();
                 return finish(1);
             }
-        }
-    }
-    if (const char* m = flush()) return abortRun(m);
+            // A click before the first column is kept for the first column's check.
+            if (SetProgress(&ctx, kProgressBarId, 0) == -2) ctx.m_nCancel = -1;
 
-    std::string text;
-    if (s.in.dumpSwitch == 0 && s.nx >= 1) {
-        for (int i = 1; i <= s.nx; ++i) {
-            text.clear();
-            if (!ColumnDump(s, i, text)) return abortRun(msg::kNonFinite);
-            if (!result.Write(text)) return abortRun(msg::kKkaWriteFailed);
-        }
-    }
-    if (!result.Close()) return abortRun(msg::kKkaWriteFailed);
+            PrepareMarch(s, *pool);
+            auto flush = [&]() -> const char* {
+                switch (records.Finish(*pool)) {
+                case PendingRecords::Outcome::Ok: return nullptr;
+                case PendingRecords::Outcome::NonFinite: return msg::kNonFinite;
+                case PendingRecords::Outcome::WriteFailed: return msg::kKkaWriteFailed;
+                }
+                return msg::kKkaWriteFailed;
+            };
+            for (int i = 1; i <= s.nx; ++i) {
+                ColumnStatus status = MarchColumn(s, i, *pool, &records);
+                if (const char* m = flush()) return abortRun(m);
+                if (status == ColumnStatus::Ok) status = ColumnStatistics(s, i, *pool);
+                if (status != ColumnStatus::Ok) return abortRun(ColumnMessage(status));
+                records.Take(s, i);
 
-    pool.reset();
-    st.reset();
-    const std::tm end = LocalNow();
-    // A program that stops its run as it quits has nobody left to read the end message.
-    if (g_stopRequested.exchange(false))
-        CloseProgressBoxSilently(&ctx);
-    else
-        DestroyProgressBox(&ctx, 0);
-    if (!WriteTimingFile(timingPath, start, end)) {
-        ShowSolverError(msg::kTimeWriteFailed);
-        return finish(1);
+                // A run that ends here ends with every finished column in the file.
+                if (g_stopRequested.exchange(false)) {
+                    if (const char* m = flush()) return abortRun(m);
+                    CloseProgressBoxSilently(&ctx);
+                    result.Close();
+                    return finish(1);
+                }
+                const int progress = static_cast<int>((100LL * i) / s.nx);
+                if (SetProgress(&ctx, kProgressBarId, progress) == -2) {
+                    if (const char* m = flush()) return abortRun(m);
+                    if (DestroyProgressBox(&ctx, -1) == 1) {
+                        result.Close();
+                        return finish(1);
+                    }
+                }
+            }
+            if (const char* m = flush()) return abortRun(m);
+
+            std::string text;
+            if (s.in.dumpSwitch == 0 && s.nx >= 1) {
+                // A column's dump records: 54 characters and CR LF each.
+                text.reserve(static_cast<std::size_t>(s.ny) * 56);
+                for (int i = 1; i <= s.nx; ++i) {
+                    text.clear();
+                    if (!ColumnDump(s, i, text)) return abortRun(msg::kNonFinite);
+                    if (!result.Write(text)) return abortRun(msg::kKkaWriteFailed);
+                }
+            }
+            if (!result.Close()) return abortRun(msg::kKkaWriteFailed);
+
+            pool.reset();
+            st.reset();
+            const std::tm end = LocalNow();
+            // A program that stops its run as it quits has nobody left to read the end message.
+            if (g_stopRequested.exchange(false))
+                CloseProgressBoxSilently(&ctx);
+            else
+                DestroyProgressBox(&ctx, 0);
+            if (!WriteTimingFile(timingPath, start, end)) {
+                ShowSolverError(msg::kTimeWriteFailed);
+                return finish(1);
+            }
+            return finish(0);
+        }();
+    } catch (...) {
+        // The run's storage has gone with the stack; the claim is given up while the lock
+        // is still held.
+        return abortRun(FailureMessage());
     }
-    return finish(0);
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 #include "solver/team_plan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace wv::solv {
@@ -63,6 +66,51 @@ struct FaceWave {
 
 // How one column's work ended. Failures carry what the message needs.
 enum class ColumnStatus { Ok, DispersionLand, DispersionFailed, SolverFailed, NonFinite };
+
+// Rows per task: of the wave quantities, of the look-ahead, and of the statistics and
+// records.
+inline constexpr int kWaveRowsPerTask = 64;
+inline constexpr int kAheadRowsPerTask = 32;
+inline constexpr int kResultRowsPerTask = 32;
+
+// A block of rows of one segment, for the wave quantities.
+struct RowBlock {
+    int seg, j0, j1;
+};
+
+// Rows j0..j1 of a column, the last rows of its segment ending at jE, for component k.
+struct AheadTask {
+    int k, j0, j1, jE;
+};
+
+// The bookkeeping of one column (its segments, blocks, jobs and their order, the team
+// sizes and places), made when the run starts for the most a column of the input can
+// hold, so that the columns take no memory: a run that memory cannot hold is refused at
+// its start, not ended half way.
+struct ColumnWork {
+    std::vector<std::pair<int, int>> segments;
+    std::vector<RowBlock> blocks;
+    std::vector<ColumnStatus> status;       // by job: component, then segment
+    std::vector<ColumnStatus> blockStatus;  // by component, then block
+    std::vector<ColumnStatus> rowStatus;    // by task of the statistics
+    std::vector<int> jobs, small, large;
+    std::vector<AheadTask> ahead;
+    // The wave quantities taken on by the threads of the solves.
+    std::vector<int> taskSlot, jobOf;
+    std::unique_ptr<std::atomic<int>[]> blocksLeft;  // by job's place
+    // The long jobs: their costs, order, team sizes and places.
+    std::vector<double> cost, sortedCost, seconds, firstCost;
+    std::vector<int> order, cap, size, first, iterations, members, place, threadOf, places, longest;
+
+    // The most segments (wet runs between land rows) a column of ny rows holds, and the
+    // most tasks of each kind: a segment of L rows has at most L / rows-per-task + 1.
+    static long long Segments(long long ny) { return ny / 2 + 1; }
+    static long long Blocks(long long ny) { return Segments(ny) + ny / kWaveRowsPerTask + 1; }
+    static long long AheadTasks(long long ny) { return Segments(ny) + ny / kAheadRowsPerTask + 1; }
+    static long long RowTasks(long long ny) { return ny / kResultRowsPerTask + 1; }
+    void Reserve(int nf, int ny, int threads);
+    static double Bytes(int nf, long long ny, int threads);
+};
 
 struct RunState {
     CalInput in;
@@ -121,6 +169,7 @@ struct RunState {
     std::vector<double> lastIterations;
     TeamPlan teamPlan;
     std::vector<SegmentTeam> smallTeams;
+    ColumnWork work;
 
     bool Wet(int i, int j) const { return land[Node(i, j)] == 0; }
     std::size_t Node(int i, int j) const {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <new>
 
@@ -21,6 +22,12 @@ constexpr int kPublishRows = 16;
 constexpr int kArrays = 13;
 
 enum Kind { kRho, kSigma, kRhoNew, kX2, kY2, kRr, kKinds };
+
+// A member's running inner products: three sums of four lanes per bin (SegmentSolve).
+constexpr int kSumSlots = 12;
+
+// Doubles rounded up to whole cache lines.
+std::size_t WholeLines(std::size_t doubles) { return (doubles + 7) / 8 * 8; }
 
 int WaitForAtLeast(std::atomic<int>& counter, int target) {
     int seen = counter.load(std::memory_order_acquire);
@@ -64,6 +71,10 @@ void SegmentSystem::Reserve(int nd, int maxRows, int maxMembers) {
     AdviseHugePages(m_storage.get(), m_storageSize * sizeof(double));
     m_clearedElements = 0;
     m_blocks.clear();
+    // Shape lays the system out without taking memory.
+    m_blocks.reserve(static_cast<std::size_t>(m_maxMembers));
+    m_binOffset.reserve(static_cast<std::size_t>(nd) + 2);
+    m_binStride.reserve(static_cast<std::size_t>(nd) + 2);
     south = low = diag = high = north = b = d = x = p = v = r = rt = u = q = nullptr;
 }
 
@@ -162,6 +173,19 @@ void SegmentTeam::Reserve(int maxMembers, int nd) {
     m_partial.assign(static_cast<std::size_t>(kKinds) * static_cast<std::size_t>(nd + 2), 0.0);
     m_memberMax.assign(static_cast<std::size_t>(m_maxMembers), 0.0);
     m_memberInflow.assign(static_cast<std::size_t>(m_maxMembers), 0);
+    m_rowsRoom = WholeLines(6 * static_cast<std::size_t>(nd));
+    m_memberRoom = m_rowsRoom + WholeLines(static_cast<std::size_t>(nd + 2) * kSumSlots);
+    m_room.reset(new double[static_cast<std::size_t>(m_maxMembers) * m_memberRoom + 8]);
+    m_roomStart = m_room.get();
+    while (reinterpret_cast<std::uintptr_t>(m_roomStart) % 64 != 0) ++m_roomStart;
+}
+
+double SegmentTeam::Bytes(int maxMembers, int nd) {
+    const double members = std::max(1, maxMembers);
+    const std::size_t room =
+        WholeLines(6 * static_cast<std::size_t>(nd)) + WholeLines(static_cast<std::size_t>(nd + 2) * kSumSlots);
+    const double partials = static_cast<double>(kKinds) * (nd + 2.0);
+    return (members * static_cast<double>(room) + 8.0 + partials) * 8.0 + members * (2.0 * 64.0 + 9.0) + 256.0;
 }
 
 void SegmentTeam::Start(int members) {
@@ -188,9 +212,10 @@ public:
           members(team.m_members),
           nd(sys.Bins()),
           rows(sys.Rows()),
-          steps{sys.RowStep(member), sys.BinStep(member)} {
+          steps{sys.RowStep(member), sys.BinStep(member)},
+          m_sums(team.MemberRoom(member) + team.m_rowsRoom) {
         MemberBins(nd, members, member, ma, mb);
-        m_sums.assign(static_cast<std::size_t>(nd + 2) * kSumSlots, 0.0);
+        std::fill(m_sums, m_sums + static_cast<std::size_t>(nd + 2) * kSumSlots, 0.0);
     }
 
     SolveOutcome Run(double eps, int itmax, double alpha);
@@ -268,8 +293,7 @@ private:
     int mb = 0;
     int forwardSweeps = 0;
     int backwardSweeps = 0;
-    static constexpr int kSumSlots = 12;
-    std::vector<double> m_sums;
+    double* const m_sums;
 };
 
 void SegmentSolve::ZeroHalos() {
@@ -434,7 +458,7 @@ void SegmentSolve::ForwardProductAhead(double* in, double* w, Ahead ahead) {
 
 void SegmentSolve::ClearSums() {
     for (std::size_t slot = 0; slot < static_cast<std::size_t>(kSumSlots); ++slot) {
-        auto row = m_sums.begin() + static_cast<std::ptrdiff_t>(slot * static_cast<std::size_t>(nd + 2));
+        double* row = m_sums + slot * static_cast<std::size_t>(nd + 2);
         std::fill(row + ma, row + mb + 1, 0.0);
     }
 }

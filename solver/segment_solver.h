@@ -139,6 +139,8 @@ class SegmentTeam {
 public:
     // Room for up to maxMembers members and nd bins (throws std::bad_alloc).
     void Reserve(int maxMembers, int nd);
+    // Bytes Reserve takes.
+    static double Bytes(int maxMembers, int nd);
     // Before the team starts, on the thread that starts it.
     void Start(int members);
     int Members() const { return m_members; }
@@ -148,6 +150,10 @@ public:
     void Barrier() { m_barrier->Wait(); }
     // A value one member hands to the others through the next barrier.
     int shared = 0;
+    // Room of a member's own, on cache lines no other member writes, taken with the team
+    // so that a solve takes no memory: six rows of its bins for the assembly of its
+    // coefficients, then the running sums of its solves.
+    double* MemberRoom(int member) const { return m_roomStart + static_cast<std::size_t>(member) * m_memberRoom; }
 
 private:
     friend class SegmentSolve;
@@ -160,6 +166,10 @@ private:
     std::vector<double> m_partial;          // kinds x (nd + 2)
     std::vector<double> m_memberMax;
     std::vector<unsigned char> m_memberInflow;
+    std::unique_ptr<double[]> m_room;
+    double* m_roomStart = nullptr;
+    std::size_t m_rowsRoom = 0;    // doubles of the assembly rows
+    std::size_t m_memberRoom = 0;  // doubles per member
     int m_maxMembers = 0;
     int m_members = 1;
     int m_nd = 0;

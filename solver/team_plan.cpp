@@ -10,9 +10,17 @@ double TeamPlan::Rate(int members) const {
     return m_sizes[static_cast<std::size_t>(members)].rate;
 }
 
-std::vector<int> TeamPlan::Sizes(const std::vector<double>& cost, const std::vector<int>& cap, int threads) const {
+void TeamPlan::Reserve(int threads) {
+    // Every size a team of the run can have is there from the start: Measured then never
+    // grows the list, and an unmeasured size reads as one.
+    if (m_sizes.size() < static_cast<std::size_t>(threads) + 1) m_sizes.resize(static_cast<std::size_t>(threads) + 1);
+    m_planned.reserve(static_cast<std::size_t>(threads));
+}
+
+const std::vector<int>& TeamPlan::Sizes(const std::vector<double>& cost, const std::vector<int>& cap, int threads) {
     const int jobs = static_cast<int>(cost.size());
-    std::vector<int> size(static_cast<std::size_t>(jobs), 1);
+    std::vector<int>& size = m_planned;
+    size.assign(static_cast<std::size_t>(jobs), 1);
     const double solo = Rate(1);
     if (solo <= 0.0 || m_sizes[1].age >= kSoloRecheckColumns) return size;
     // The time a job is expected to take with s members; a size not yet measured is
@@ -79,6 +87,8 @@ void ThreadPlaces::Reset(int threads) {
     for (std::size_t w = 0; w < n; ++w) m_order[w] = static_cast<int>(w);
     m_placeBefore.assign(n, -1);
     m_settled.assign(n, 0);
+    m_startOrder.reserve(n);
+    m_expected.reserve(n);
     m_columns = 0;
     m_spareTried = 0;
 }
@@ -97,10 +107,12 @@ double ThreadPlaces::Pace(int worker) const {
                : 0.0;
 }
 
-std::vector<int> ThreadPlaces::StartOrder(const std::vector<double>& cost, const std::vector<int>& threadOf) const {
+const std::vector<int>& ThreadPlaces::StartOrder(const std::vector<double>& cost, const std::vector<int>& threadOf) {
     const std::size_t n = std::min(cost.size(), threadOf.size());
-    std::vector<int> order(n);
-    std::vector<double> expected(cost.begin(), cost.begin() + static_cast<std::ptrdiff_t>(n));
+    std::vector<int>& order = m_startOrder;
+    std::vector<double>& expected = m_expected;
+    order.resize(n);
+    expected.assign(cost.begin(), cost.begin() + static_cast<std::ptrdiff_t>(n));
     for (std::size_t j = 0; j < n; ++j) order[j] = static_cast<int>(j);
     double fastest = 0.0;
     for (std::size_t j = 0; j < n; ++j) {
@@ -112,8 +124,11 @@ std::vector<int> ThreadPlaces::StartOrder(const std::vector<double>& cost, const
         const double slower = Pace(threadOf[j]) / fastest;
         if (slower >= kSetOutEarlier) expected[j] *= slower;
     }
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return expected[static_cast<std::size_t>(a)] > expected[static_cast<std::size_t>(b)];
+    // The latest first, equal ones in the order given (a stable sort's order;
+    // std::stable_sort takes memory for its buffer).
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const double ea = expected[static_cast<std::size_t>(a)], eb = expected[static_cast<std::size_t>(b)];
+        return ea > eb || (ea == eb && a < b);
     });
     return order;
 }

@@ -28,8 +28,12 @@ public:
     // then a spare thread goes to the job that would take longest, if a team one larger
     // is measured faster for it or has not been measured yet, and the column then ends
     // sooner by more than 1/threads of it (the spare thread's share of the column's
-    // other work). Threads left over find the next column's work.
-    std::vector<int> Sizes(const std::vector<double>& cost, const std::vector<int>& cap, int threads) const;
+    // other work). Threads left over find the next column's work. The sizes stay until
+    // the next call.
+    const std::vector<int>& Sizes(const std::vector<double>& cost, const std::vector<int>& cap, int threads);
+    // Room for the plans and measures of a run of `threads` threads, so that the columns
+    // take no memory.
+    void Reserve(int threads);
     // The solve of the job a spare thread would join (the costliest): its team size, its
     // cost (rows x (1.5 + the iterations it took)) and its seconds.
     void Measured(int members, double cost, double seconds);
@@ -46,6 +50,7 @@ private:
         double seconds = 0.0, cost = 0.0;  // this column's
     };
     std::vector<Size> m_sizes;  // by team size; [0] unused
+    std::vector<int> m_planned;
 };
 
 // Which of the run's threads take the column's costliest teams. In a virtual machine the
@@ -94,8 +99,9 @@ public:
     // against the fastest of them, where that is clear (kSetOutEarlier; closer paces are
     // the measure's noise); so with two slow processors the cheap job that one of them
     // must take sets out before the costliest instead of after every other. Without a
-    // pace for every thread, the order of costs.
-    std::vector<int> StartOrder(const std::vector<double>& cost, const std::vector<int>& threadOf) const;
+    // pace for every thread, the order of costs. The order stays until the next call; Reset
+    // makes room for as many jobs as threads.
+    const std::vector<int>& StartOrder(const std::vector<double>& cost, const std::vector<int>& threadOf);
 
 private:
     struct alignas(64) Measure {
@@ -105,6 +111,8 @@ private:
     std::vector<int> m_order;
     std::vector<int> m_placeBefore;  // by thread; -1 before the first column
     std::vector<unsigned char> m_settled;
+    std::vector<int> m_startOrder;
+    std::vector<double> m_expected;
     int m_columns = 0;
     int m_spareTried = 0;
 };

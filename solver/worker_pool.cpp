@@ -3,6 +3,7 @@
 #include "platform/text.h"
 #include "solver/solver_hooks.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -58,23 +59,42 @@ void TeamBarrier::Wait() {
 }
 
 WorkerPool::WorkerPool(int threads) {
-    for (int w = 1; w < threads; ++w) m_threads.emplace_back([this, w] { WorkerLoop(w); });
+    try {
+        m_threads.reserve(static_cast<std::size_t>(std::max(threads - 1, 0)));
+        for (int w = 1; w < threads; ++w) m_threads.emplace_back([this, w] { WorkerLoop(w); });
+    } catch (...) {
+        // No destructor runs for a pool that was never made, and a thread still running
+        // when its std::thread goes would end the process.
+        Stop();
+        throw;
+    }
 }
 
-WorkerPool::~WorkerPool() {
+WorkerPool::~WorkerPool() { Stop(); }
+
+void WorkerPool::Stop() noexcept {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop.store(true);
     }
     m_wake.notify_all();
-    for (auto& t : m_threads) t.join();
+    for (auto& t : m_threads)
+        if (t.joinable()) t.join();
+}
+
+void WorkerPool::Keep(std::exception_ptr failure) noexcept {
+    if (!m_failed.exchange(true, std::memory_order_acq_rel)) m_failure = std::move(failure);
 }
 
 void WorkerPool::Drain(int worker) {
     for (;;) {
         const int task = m_next.fetch_add(1, std::memory_order_relaxed);
         if (task >= m_count) break;
-        (*m_tasks)(task, worker);
+        try {
+            (*m_tasks)(task, worker);
+        } catch (...) {
+            Keep(std::current_exception());
+        }
     }
 }
 
@@ -93,7 +113,13 @@ void WorkerPool::WorkerLoop(int worker) {
         if (m_stop.load()) return;
         seen = m_generation.load(std::memory_order_acquire);
         if (m_team) {
-            if (worker < m_members) (*m_team)(worker);
+            if (worker < m_members) {
+                try {
+                    (*m_team)(worker);
+                } catch (...) {
+                    Keep(std::current_exception());
+                }
+            }
         } else {
             Drain(worker);
         }
@@ -105,8 +131,7 @@ void WorkerPool::WorkerLoop(int worker) {
     }
 }
 
-void WorkerPool::Dispatch(int count, int members, const std::function<void(int, int)>* tasks,
-                          const std::function<void(int)>* team) {
+void WorkerPool::Dispatch(int count, int members, const Tasks* tasks, const Team* team) {
     // Every worker acknowledges every job, so the job's fields are never rewritten while a
     // late worker still reads them.
     m_tasks = tasks;
@@ -123,8 +148,17 @@ void WorkerPool::Dispatch(int count, int members, const std::function<void(int, 
     }
     if (wake) m_wake.notify_all();
 
-    if (team) (*team)(0);
-    else Drain(0);
+    // The caller's part may throw too; the workers still read the job, so it waits for
+    // them all the same.
+    if (team) {
+        try {
+            (*team)(0);
+        } catch (...) {
+            Keep(std::current_exception());
+        }
+    } else {
+        Drain(0);
+    }
 
     auto done = [&] { return m_pending.load(std::memory_order_acquire) == 0; };
     SpinFor(kPoolSpinBeforeSleep, done);
@@ -136,9 +170,15 @@ void WorkerPool::Dispatch(int count, int members, const std::function<void(int, 
     }
     m_tasks = nullptr;
     m_team = nullptr;
+    if (m_failed.load(std::memory_order_acquire)) {
+        std::exception_ptr failure = std::move(m_failure);
+        m_failure = nullptr;
+        m_failed.store(false, std::memory_order_relaxed);
+        std::rethrow_exception(failure);
+    }
 }
 
-void WorkerPool::Run(int count, const std::function<void(int, int)>& fn) {
+void WorkerPool::Run(int count, Tasks fn) {
     if (count <= 0) return;
     if (m_threads.empty() || count == 1) {
         for (int t = 0; t < count; ++t) fn(t, 0);
@@ -147,7 +187,7 @@ void WorkerPool::Run(int count, const std::function<void(int, int)>& fn) {
     Dispatch(count, 0, &fn, nullptr);
 }
 
-void WorkerPool::RunTeam(int members, const std::function<void(int)>& fn) {
+void WorkerPool::RunTeam(int members, Team fn) {
     if (members <= 1 || m_threads.empty()) {
         fn(0);
         return;

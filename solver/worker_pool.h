@@ -9,9 +9,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
+#include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace wv::solv {
@@ -64,9 +67,34 @@ private:
     alignas(64) std::atomic<unsigned> m_phase{0};
 };
 
+// A callable handed to the pool for the length of one call, not copied: a std::function
+// takes memory for what it wraps, and the columns of a run take none.
+template <class Signature>
+class CallRef;
+template <class R, class... Args>
+class CallRef<R(Args...)> {
+public:
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::remove_cvref_t<F>, CallRef>>>
+    CallRef(F&& f) noexcept  // NOLINT(google-explicit-constructor): called with lambdas
+        : m_object(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+          m_call([](void* object, Args... args) -> R {
+              return (*static_cast<std::remove_reference_t<F>*>(object))(std::forward<Args>(args)...);
+          }) {}
+    R operator()(Args... args) const { return m_call(m_object, std::forward<Args>(args)...); }
+
+private:
+    void* m_object;
+    R (*m_call)(void*, Args...);
+};
+
 class WorkerPool {
 public:
+    using Tasks = CallRef<void(int task, int worker)>;
+    using Team = CallRef<void(int member)>;
+
     // `threads` counts the calling thread, which takes part in every Run.
+    // Throws what making a thread throws (std::system_error, std::bad_alloc), with the
+    // threads made before stopped again.
     explicit WorkerPool(int threads);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
@@ -74,17 +102,23 @@ public:
 
     int Size() const { return static_cast<int>(m_threads.size()) + 1; }
     // Calls fn(task, worker) for every task in 0..count-1 and returns when all are done.
-    // worker is in 0..Size()-1 and names the per-thread work space to use.
-    void Run(int count, const std::function<void(int task, int worker)>& fn);
+    // worker is in 0..Size()-1 and names the per-thread work space to use. An exception
+    // that a task lets out ends no thread: the first one is thrown again here, once every
+    // thread is done with the job (the other tasks still run).
+    void Run(int count, Tasks fn);
     // Calls fn(member) on `members` threads at the same time (member 0 is the caller),
-    // for work whose members wait for each other; members <= Size().
-    void RunTeam(int members, const std::function<void(int member)>& fn);
+    // for work whose members wait for each other; members <= Size(). The first exception
+    // a member lets out is thrown again here once every member has returned: members
+    // that wait for one that threw are not released, so fn must not throw where another
+    // member waits for it.
+    void RunTeam(int members, Team fn);
 
 private:
     void WorkerLoop(int worker);
-    void Dispatch(int count, int members, const std::function<void(int, int)>* tasks,
-                  const std::function<void(int)>* team);
+    void Dispatch(int count, int members, const Tasks* tasks, const Team* team);
     void Drain(int worker);
+    void Keep(std::exception_ptr failure) noexcept;
+    void Stop() noexcept;
 
     std::vector<std::thread> m_threads;
     std::mutex m_mutex;
@@ -93,14 +127,17 @@ private:
     int m_sleepers = 0;
     bool m_callerSleeps = false;
     // The job of the current generation; written only while every worker is idle.
-    const std::function<void(int, int)>* m_tasks = nullptr;
-    const std::function<void(int)>* m_team = nullptr;
+    const Tasks* m_tasks = nullptr;
+    const Team* m_team = nullptr;
     int m_count = 0;
     int m_members = 0;
     alignas(64) std::atomic<std::uint64_t> m_generation{0};
     alignas(64) std::atomic<int> m_next{0};
     alignas(64) std::atomic<int> m_pending{0};
     std::atomic<bool> m_stop{false};
+    // The first exception of the current job, for its caller.
+    std::atomic<bool> m_failed{false};
+    std::exception_ptr m_failure;
 };
 
 // Threads for a run: the override of the tests, else WAVORA_THREADS, else the

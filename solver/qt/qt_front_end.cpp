@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -131,6 +132,34 @@ public:
 
     void SetValue(int value) { m_bar->setValue(value); }
 
+    // The owner this window disabled, enabled again when the window goes.
+    void SetOwner(QWidget* owner, bool disabled) {
+        m_owner = owner;
+        m_ownerDisabled = disabled;
+    }
+    void EnableOwner() {
+        if (m_ownerDisabled && m_owner) m_owner->setEnabled(true);
+        m_ownerDisabled = false;
+    }
+    // A run that ends without memory may find none to post the call that closes the
+    // window (a worker's queued call takes some): the window looks from time to time
+    // whether its run has ended, and then goes by itself.
+    void GoWhenEnded(std::shared_ptr<const std::atomic<bool>> ended) {
+        m_ended = std::move(ended);
+        auto* watch = new QTimer(this);
+        connect(watch, &QTimer::timeout, this, [this] {
+            if (!m_ended->load(std::memory_order_acquire)) return;
+            try {
+                EnableOwner();
+                hide();
+                deleteLater();
+            } catch (...) {
+                // Still no memory: the next look tries again.
+            }
+        });
+        watch->start(kEndedLook);
+    }
+
 protected:
     // Esc and the close box count as a Cancel click; the window stays.
     void reject() override { MarkCancel(); }
@@ -142,15 +171,21 @@ protected:
 private:
     void MarkCancel() { std::atomic_ref<int32_t>(m_context->m_nCancel).store(-1); }
 
+    static constexpr std::chrono::milliseconds kEndedLook{100};
+
     PBContext* m_context;
     QProgressBar* m_bar = nullptr;
+    QPointer<QWidget> m_owner;
+    bool m_ownerDisabled = false;
+    std::shared_ptr<const std::atomic<bool>> m_ended;
 };
 
 class QtProgressWindow : public ProgressWindow {
 public:
-    QtProgressWindow(ProgressDialog* dialog, QWidget* parent, bool parentDisabled)
-        : m_dialog(dialog), m_parent(parent), m_parentDisabled(parentDisabled), m_onGui(OnGuiThread()) {}
+    explicit QtProgressWindow(std::shared_ptr<std::atomic<bool>> ended)
+        : m_ended(std::move(ended)), m_onGui(OnGuiThread()) {}
     ~QtProgressWindow() override { Close(); }
+    void Show(ProgressDialog* dialog) { m_dialog = dialog; }
 
     void SetControlValue(int controlId, int value) override {
         if (controlId != kProgressBarId || value == m_lastValue) return;
@@ -158,10 +193,16 @@ public:
         QPointer<ProgressDialog> dialog = m_dialog;
         if (m_onGui) {
             if (dialog) dialog->SetValue(value);
-        } else {
+            return;
+        }
+        // A worker's post takes memory. Without it the bar waits for the next value: a
+        // progress report is no reason to end a run.
+        try {
             PostToGui([dialog, value] {
                 if (dialog) dialog->SetValue(value);
             });
+        } catch (...) {
+            m_lastValue = -1;
         }
     }
     void PumpEvents() override {
@@ -186,26 +227,37 @@ public:
             IDOK);
     }
     // The window goes on the GUI thread only: once the program shuts down it is left to
-    // go with the program.
+    // go with the program. Closing throws nothing: where the call to close it finds no
+    // memory, the window sees that its run has ended and goes by itself.
     void Close() override {
         if (m_closed) return;
         m_closed = true;
-        QPointer<ProgressDialog> dialog = m_dialog;
-        QPointer<QWidget> parent = m_parent;
-        const bool enableParent = m_parentDisabled;
-        CallOnGui<int>(
-            [dialog, parent, enableParent] {
-                if (enableParent && parent) parent->setEnabled(true);
-                delete dialog.data();
-                return 0;
-            },
-            0);
+        m_ended->store(true, std::memory_order_release);
+        try {
+            QPointer<ProgressDialog> dialog = m_dialog;
+            if (m_onGui) {
+                Remove(dialog);
+                return;
+            }
+            CallOnGui<int>(
+                [dialog] {
+                    Remove(dialog);
+                    return 0;
+                },
+                0);
+        } catch (...) {
+        }
     }
 
 private:
+    static void Remove(const QPointer<ProgressDialog>& dialog) {
+        if (!dialog) return;
+        dialog->EnableOwner();
+        delete dialog.data();
+    }
+
     QPointer<ProgressDialog> m_dialog;
-    QPointer<QWidget> m_parent;
-    bool m_parentDisabled;
+    std::shared_ptr<std::atomic<bool>> m_ended;
     bool m_onGui;
     bool m_closed = false;
     int m_lastValue = -1;
@@ -221,12 +273,16 @@ public:
             bool disabled = false;
         };
         QWidget* parent = static_cast<QWidget*>(setup.parent);
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        // Made first: a window on the screen has something that closes it.
+        auto window = std::make_unique<QtProgressWindow>(ended);
         const Made made = CallOnGui<Made>(
-            [setup, parent, onGui] {
+            [setup, parent, onGui, ended] {
                 Made m;
                 // The owner is disabled, not made the Qt parent: a disabled parent would
                 // disable its child windows too.
                 m.dialog = new ProgressDialog(setup, nullptr);
+                m.dialog->GoWhenEnded(ended);
                 // On the GUI thread the pumping of each column must not let another
                 // command start; from a worker the program stays usable.
                 if (onGui) m.dialog->setWindowModality(Qt::ApplicationModal);
@@ -242,13 +298,15 @@ public:
                     parent->setEnabled(false);
                     m.disabled = true;
                 }
+                m.dialog->SetOwner(parent, m.disabled);
                 m.dialog->show();
                 return m;
             },
             Made{});
         if (!made.dialog) return nullptr;
         parentDisabled = made.disabled;
-        return std::make_unique<QtProgressWindow>(made.dialog, parent, made.disabled);
+        window->Show(made.dialog);
+        return window;
     }
 
     int MessageBox(const std::string& text, const std::string& caption, MbButtons buttons, MbIcon icon) override {

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "solver/solver_hooks.h"
 #include "solver_test_util.h"
+#include "support/alloc_faults.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -152,6 +153,37 @@ TEST_F(SolverQt, ErrorsAreMessageBoxesOnTheGuiThread) {
     EXPECT_EQ(RunOnWorker(folder, "MISSING", MakeCase(), 0), 1);
     ASSERT_EQ(seen.texts.size(), 1u);
     EXPECT_EQ(seen.texts[0], "計算用データファイル(.CAL)が見つかりません.");
+}
+
+// A worker's run that ends without memory even to post the call that closes its window:
+// the window goes by itself once the run has ended, and the flag is idle. The GUI thread
+// waits meanwhile, as its own events would find no memory either.
+TEST_F(SolverQt, WindowGoesWhenItsRunEndsWithoutMemory) {
+    std::atomic<bool> lastColumn{false}, guiWaits{false}, done{false};
+    solv::SetProgressObserver([&](int value) {
+        if (value < 100) return;
+        lastColumn = true;
+        while (!guiWaits) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        allocfaults::Arm(1, allocfaults::Mode::FromThereOn);
+    });
+    int result = -1;
+    std::thread worker([&] {
+        result = RunSolver(folder, "Q", folder, MakeCase(), 1);
+        done = true;
+    });
+    while (!lastColumn) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    guiWaits = true;
+    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    worker.join();
+    allocfaults::Disarm();
+    const auto start = std::chrono::steady_clock::now();
+    while (FindTop("tydsolvProgress") && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(FindTop("tydsolvProgress"), nullptr);
+    std::string calc;
+    ASSERT_TRUE(ReadWholeFile(folder + "CALC.DAT", calc, nullptr));
+    EXPECT_EQ(calc, "0\r\n");
 }
 
 TEST_F(SolverQt, GuiThreadRunPumpsEventsWithAModalWindow) {

@@ -14,11 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <new>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -434,6 +437,107 @@ TEST_F(SolverRun, AResultFileThatCannotBeWrittenEndsTheRunWithAMessage) {
     EXPECT_EQ(messages[0].text, msg::kKkaWriteFailed);
     EXPECT_EQ(Calc(), "0\r\n");
     EXPECT_EQ(FileText(folder + "TIME.TMP"), "<missing>");
+}
+
+// Long segments in the odd columns, a short and a long one in the even columns.
+double CutDepth(int i, int j) { return (i % 2 == 0 && (j == 30 || j == 31)) ? -1.0 : LongDepth(i, j); }
+tools::CalCase CutSpec() {
+    tools::CalCase s = LongSpec();
+    s.nx = 12;
+    s.ny = 120;
+    return s;
+}
+
+// The columns take no memory, on any thread: the run makes its storage where it starts,
+// where a shortage is refused with the memory message. Counted from the second column's
+// start to the last column's progress, with teams of the plan's and of two.
+TEST_F(SolverRun, ColumnsTakeNoMemory) {
+    const tools::CalCase s = CutSpec();
+    ASSERT_TRUE(AtomicWriteFile(folder + "CUT.CAL", tools::MakeCalText(s, CutDepth), nullptr));
+    solv::SetThreadCountOverride(4);
+    for (int team : {0, 2}) {
+        solv::SetTeamSizeOverride(team);
+        int reports = 0;
+        long taken = -1;
+        solv::SetProgressObserver([&](int) {
+            if (++reports == 2) allocfaults::Arm(0);  // after the first column
+            else if (reports == s.nx + 1) taken = allocfaults::Disarm();
+        });
+        EXPECT_EQ(RunSolver(folder, "CUT", folder, s), 0);
+        EXPECT_EQ(taken, 0) << "team size " << team;
+    }
+    solv::SetTeamSizeOverride(0);
+}
+
+// Memory that runs out on every thread in the middle of a run, for good or until the last
+// column is done: the run ends as a failed run or goes on to its end, and the process
+// lives. In a child process, as the run used to end it.
+TEST_F(SolverRun, MemoryRunningOutMidRunEndsNoProcess) {
+    const tools::CalCase s = CutSpec();
+    solv::SetThreadCountOverride(4);
+    ASSERT_EQ(WriteAndRun(folder, "CUT", s, CutDepth), 0);
+    const std::string whole = FileText(folder + "CUT.KKA");
+    for (const bool comesBack : {false, true}) {
+        SCOPED_TRACE(comesBack ? "memory back after the last column" : "memory gone for good");
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::alarm(60);
+            int reports = 0;
+            solv::SetProgressObserver([&](int) {
+                if (++reports == 4) allocfaults::Arm(1, allocfaults::Mode::FromThereOn);
+                else if (comesBack && reports == s.nx + 1) allocfaults::Disarm();
+            });
+            const int result = RunSolver(folder, "CUT", folder, s);
+            allocfaults::Disarm();
+            const bool asItShould = comesBack ? result == 0 && FileText(folder + "CUT.KKA") == whole : result == 1;
+            std::_Exit(asItShould && Calc() == "0\r\n" ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "a result or the flag not as it should be";
+    }
+}
+
+// A task or a team member that throws on one of the pool's threads ends no thread: the
+// caller gets the first exception once every thread is done with the job, and the pool
+// goes on. A pool whose threads cannot all be made stops those it made.
+TEST(WorkerPool, CarriesAnExceptionToItsCaller) {
+    EXPECT_EXIT(
+        {
+            solv::WorkerPool pool(4);
+            std::atomic<int> ran{0};
+            bool ok = false;
+            try {
+                pool.Run(64, [&](int, int worker) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    ++ran;
+                    if (worker != 0) throw std::runtime_error("task");
+                });
+            } catch (const std::runtime_error&) {
+                ok = ran == 64;
+            }
+            try {
+                pool.RunTeam(4, [](int member) {
+                    if (member == 2) throw std::bad_alloc();
+                });
+                ok = false;
+            } catch (const std::bad_alloc&) {
+            }
+            pool.Run(8, [&](int, int) { ++ran; });
+            for (long n = 1; n <= 8; ++n) {
+                allocfaults::Arm(n);
+                try {
+                    solv::WorkerPool partial(4);
+                } catch (const std::exception&) {  // no memory, or no thread for want of it
+                }
+                allocfaults::Disarm();
+            }
+            std::_Exit(ok && ran == 72 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A column's records on their own: what reaches the file, and what stops the run
