@@ -3,7 +3,7 @@
 # folder brings up its program's main window and no message box beside it. A picture of
 # each screen is kept in OUT_DIR (first-start-<launcher>.png).
 #   first_start_on_screen.sh BUILD_DIR OUT_DIR [CMAKE]
-# Exits 77 (skipped) without xvfb-run or xwininfo (packages xvfb and x11-utils).
+# Exits 77 (skipped) without Xvfb or xwininfo (packages xvfb and x11-utils).
 set -eu
 
 if [ "${1-}" = --on-display ]; then
@@ -49,18 +49,33 @@ if [ "${1-}" = --on-display ]; then
 fi
 
 build=$1 out=$2 cmake=${3:-cmake}
-if ! command -v xvfb-run >/dev/null || ! command -v xwininfo >/dev/null; then
-  echo "xvfb-run or xwininfo is missing"
+if ! command -v Xvfb >/dev/null || ! command -v xwininfo >/dev/null; then
+  echo "Xvfb or xwininfo is missing"
   exit 77
 fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 scratch=$(mktemp -d "$out/run-XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+xvfb=
+trap '[ -z "$xvfb" ] || kill $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
 # Blanks in every folder; settings, locks and the work folder inside the scratch folder.
 prefix="$scratch/pre fix"
 "$cmake" --install "$build" --prefix "$prefix" >"$scratch/install.log" || { cat "$scratch/install.log"; exit 1; }
 mkdir -m 700 "$scratch/run time"
-XDG_RUNTIME_DIR="$scratch/run time" XDG_CONFIG_HOME="$scratch/con fig" \
+# A display of its own, whose number the server picks and tells (xvfb-run -a picks one
+# by looking for lock files, and two started at once take the same).
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb=$!
+tries=0
+until [ -s "$scratch/display" ]; do
+  tries=$((tries + 1))
+  if [ $tries -gt 300 ] || ! kill -0 $xvfb 2>/dev/null; then
+    echo "Xvfb did not start"
+    cat "$scratch/xvfb.log"
+    exit 1
+  fi
+  sleep 0.1
+done
+DISPLAY=:$(head -n 1 "$scratch/display") XDG_RUNTIME_DIR="$scratch/run time" XDG_CONFIG_HOME="$scratch/con fig" \
   HOME="$scratch/ho me" QT_QPA_PLATFORM=xcb \
-  xvfb-run -a -s "-screen 0 1280x1024x24" sh "$0" --on-display "$prefix/bin" "$out" "$scratch/da ta"
+  sh "$0" --on-display "$prefix/bin" "$out" "$scratch/da ta"

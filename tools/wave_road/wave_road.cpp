@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <memory>
+#include <new>
 #endif
 
 #include <cmath>
@@ -308,7 +309,13 @@ int Run(int argc, char** argv) {
 }  // namespace wv
 
 int main(int argc, char** argv) {
-    const int result = wv::Run(argc, argv);
+    int result = 1;
+    try {
+        result = wv::Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // The road's own texts need memory too: a fixed line, and the run's thread ended.
+        std::fputs("wave_road: out of memory\n", stderr);
+    }
     wv::CCalThreads::CancelAndJoinAll();
     return result;
 }
