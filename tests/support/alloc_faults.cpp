@@ -1,11 +1,21 @@
 #include "support/alloc_faults.h"
 #include "support/sanitizers.h"
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+
+// The allocator's own code lies in a section of its own, so that a trace can pass over it
+// by address (InAllocator), as over the C library: none of it has a name worth showing.
+#define WV_ALLOCATOR_CODE [[gnu::section("wv_alloc_text")]]
+extern "C" const char __start_wv_alloc_text[];
+extern "C" const char __stop_wv_alloc_text[];
 
 namespace wv::allocfaults {
 
@@ -17,9 +27,10 @@ std::atomic<bool> g_fromThereOn{false};
 std::atomic<long> g_nth{0};
 std::atomic<long> g_count{0};
 std::atomic<bool> g_fired{false};
+std::atomic<FailureObserver> g_observer{nullptr};
 
 // Counts an allocation; whether it fails.
-bool FailsNow() noexcept {
+WV_ALLOCATOR_CODE bool FailsNow() noexcept {
     if (!g_armed.load(std::memory_order_relaxed)) return false;
     const long n = g_count.fetch_add(1, std::memory_order_relaxed) + 1;
     const long nth = g_nth.load(std::memory_order_relaxed);
@@ -47,19 +58,31 @@ long Disarm() {
 
 bool Fired() { return g_fired.load(); }
 
+void ObserveFailures(FailureObserver observer) { g_observer = observer; }
+
+bool InAllocator(const void* pc) {
+    const char* p = static_cast<const char*>(pc);
+    return p >= __start_wv_alloc_text && p < __stop_wv_alloc_text;
+}
+
 }  // namespace wv::allocfaults
+
+namespace {
+
+// A failed allocation, told to the observer; errno is the failure's.
+WV_ALLOCATOR_CODE void* Refused(const void* caller) {
+    if (const wv::allocfaults::FailureObserver observer = wv::allocfaults::g_observer.load(std::memory_order_relaxed))
+        observer(caller);
+    errno = ENOMEM;
+    return nullptr;
+}
+
+}  // namespace
 
 #ifndef WAVORA_ASAN
 
 // The C library's allocator under its own names; everything, operator new included,
 // comes here through malloc and its kin (glibc lets a program replace them).
-namespace {
-void* Refused() {
-    errno = ENOMEM;
-    return nullptr;
-}
-}  // namespace
-
 extern "C" {
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
@@ -68,34 +91,98 @@ void __libc_free(void*);
 void* __libc_memalign(std::size_t, std::size_t);
 void* __libc_valloc(std::size_t);
 void* __libc_pvalloc(std::size_t);
+}
 
-void* malloc(std::size_t size) noexcept { return wv::allocfaults::FailsNow() ? Refused() : __libc_malloc(size); }
-void free(void* p) noexcept { __libc_free(p); }
-void* calloc(std::size_t n, std::size_t size) noexcept {
-    return wv::allocfaults::FailsNow() ? Refused() : __libc_calloc(n, size);
+namespace {
+
+// The blocks held back (HoldFreedBlocks), oldest first, in a ring.
+struct Held {
+    void* p;
+    std::size_t size;
+};
+constexpr std::size_t kHeldSlots = std::size_t{1} << 18;
+Held g_held[kHeldSlots];
+std::size_t g_heldFirst = 0, g_heldCount = 0, g_heldBytes = 0;
+std::atomic<std::size_t> g_holdLimit{0};
+std::atomic_flag g_heldLock = ATOMIC_FLAG_INIT;
+
+// Fills a block that is being freed and holds it back; false when none are held.
+WV_ALLOCATOR_CODE bool Hold(void* p) {
+    const std::size_t limit = g_holdLimit.load(std::memory_order_relaxed);
+    if (limit == 0) return false;
+    const std::size_t size = malloc_usable_size(p);
+    std::memset(p, wv::allocfaults::kFreedByte, size);
+    while (g_heldLock.test_and_set(std::memory_order_acquire)) {
+    }
+    while (g_heldCount > 0 && (g_heldCount == kHeldSlots || g_heldBytes + size > limit)) {
+        const Held oldest = g_held[g_heldFirst];
+        g_heldFirst = (g_heldFirst + 1) % kHeldSlots;
+        --g_heldCount;
+        g_heldBytes -= oldest.size;
+        __libc_free(oldest.p);
+    }
+    g_held[(g_heldFirst + g_heldCount) % kHeldSlots] = {p, size};
+    ++g_heldCount;
+    g_heldBytes += size;
+    g_heldLock.clear(std::memory_order_release);
+    return true;
 }
-void* realloc(void* p, std::size_t size) noexcept {
-    if (p != nullptr && size == 0) return __libc_realloc(p, size);  // a free
-    return wv::allocfaults::FailsNow() ? Refused() : __libc_realloc(p, size);
+
+}  // namespace
+
+void wv::allocfaults::HoldFreedBlocks(std::size_t bytes) { g_holdLimit = bytes; }
+
+extern "C" {
+WV_ALLOCATOR_CODE void* malloc(std::size_t size) noexcept {
+    return wv::allocfaults::FailsNow() ? Refused(__builtin_return_address(0)) : __libc_malloc(size);
 }
-void* memalign(std::size_t align, std::size_t size) noexcept {
-    return wv::allocfaults::FailsNow() ? Refused() : __libc_memalign(align, size);
+WV_ALLOCATOR_CODE void free(void* p) noexcept {
+    if (p != nullptr && !Hold(p)) __libc_free(p);
 }
-void* aligned_alloc(std::size_t align, std::size_t size) noexcept { return memalign(align, size); }
-int posix_memalign(void** out, std::size_t align, std::size_t size) noexcept {
+WV_ALLOCATOR_CODE void* calloc(std::size_t n, std::size_t size) noexcept {
+    return wv::allocfaults::FailsNow() ? Refused(__builtin_return_address(0)) : __libc_calloc(n, size);
+}
+WV_ALLOCATOR_CODE void* realloc(void* p, std::size_t size) noexcept {
+    if (p != nullptr && size == 0) {  // a free
+        free(p);
+        return nullptr;
+    }
+    if (wv::allocfaults::FailsNow()) return Refused(__builtin_return_address(0));
+    // With freed blocks held back, a block that moves is held back too.
+    if (p != nullptr && g_holdLimit.load(std::memory_order_relaxed) != 0) {
+        void* moved = __libc_malloc(size);
+        if (moved == nullptr) return nullptr;
+        std::memcpy(moved, p, std::min(size, malloc_usable_size(p)));
+        free(p);
+        return moved;
+    }
+    return __libc_realloc(p, size);
+}
+WV_ALLOCATOR_CODE void* memalign(std::size_t align, std::size_t size) noexcept {
+    return wv::allocfaults::FailsNow() ? Refused(__builtin_return_address(0)) : __libc_memalign(align, size);
+}
+WV_ALLOCATOR_CODE void* aligned_alloc(std::size_t align, std::size_t size) noexcept { return memalign(align, size); }
+WV_ALLOCATOR_CODE int posix_memalign(void** out, std::size_t align, std::size_t size) noexcept {
     if (align < sizeof(void*) || (align & (align - 1)) != 0) return EINVAL;
     void* p = memalign(align, size);
     if (p == nullptr) return ENOMEM;
     *out = p;
     return 0;
 }
-void* valloc(std::size_t size) noexcept { return wv::allocfaults::FailsNow() ? Refused() : __libc_valloc(size); }
-void* pvalloc(std::size_t size) noexcept { return wv::allocfaults::FailsNow() ? Refused() : __libc_pvalloc(size); }
+WV_ALLOCATOR_CODE void* valloc(std::size_t size) noexcept {
+    return wv::allocfaults::FailsNow() ? Refused(__builtin_return_address(0)) : __libc_valloc(size);
+}
+WV_ALLOCATOR_CODE void* pvalloc(std::size_t size) noexcept {
+    return wv::allocfaults::FailsNow() ? Refused(__builtin_return_address(0)) : __libc_pvalloc(size);
+}
 }
 
 #else
 
-// Under AddressSanitizer its runtime owns malloc: operator new alone is failed.
+// Under AddressSanitizer its runtime owns malloc: operator new alone is failed, and no
+// freed block is held back (the sanitizer holds its own).
+void wv::allocfaults::HoldFreedBlocks(std::size_t) {}
+
 namespace {
 
 void* Raw(std::size_t size, std::size_t align) {
@@ -104,12 +191,15 @@ void* Raw(std::size_t size, std::size_t align) {
     return std::aligned_alloc(align, (size + align - 1) / align * align);
 }
 
-void* Allocate(std::size_t size, std::size_t align) {
-    return wv::allocfaults::FailsNow() ? nullptr : Raw(size, align);
+WV_ALLOCATOR_CODE void* Allocate(std::size_t size, std::size_t align) {
+    return wv::allocfaults::FailsNow() ? Refused(__builtin_return_address(0)) : Raw(size, align);
 }
 
-void* AllocateOrThrow(std::size_t size, std::size_t align) {
-    if (wv::allocfaults::FailsNow()) throw std::bad_alloc();
+WV_ALLOCATOR_CODE void* AllocateOrThrow(std::size_t size, std::size_t align) {
+    if (wv::allocfaults::FailsNow()) {
+        Refused(__builtin_return_address(0));
+        throw std::bad_alloc();
+    }
     for (;;) {
         if (void* p = Raw(size, align)) return p;
         const std::new_handler handler = std::get_new_handler();
