@@ -273,7 +273,7 @@ struct Run {
     std::string why;       // what the judgement rests on
     std::string failed;    // where a library's own allocation first failed
     std::string stop;      // std::terminate: the function that could not let the exception out
-    bool freed = false;    // a signal: a register held the pattern of a freed block
+    std::string freedBy;   // a signal: whose code freed the block whose pattern a register held
     bool terminated = false;  // the exception reached a function that may not throw
     std::map<std::string, std::string> fp;
 };
@@ -299,7 +299,7 @@ inline std::map<std::string, std::string> Parse(const std::string& text, Run& r)
             r.why = value.substr(value.find('\t') + 1);
         } else if (key == "!failed") r.failed = value;
         else if (key == "!stop") r.stop = value;
-        else if (key == "!freed") r.freed = true;
+        else if (key == "!freed") r.freedBy = value;
         else if (key == "!terminate") r.terminated = true;
         else m[key] = value;
     }
@@ -525,7 +525,7 @@ inline CommandTally SweepCommand(Context& c, int id, const std::map<std::string,
                 break;
             case Run::Signal:
                 what = "ended by signal " + std::to_string(r.signal) + " at " + Demangled(r.where) +
-                       (r.freed ? ", through a freed block" : "");
+                       (r.freedBy.empty() ? "" : ", through a block " + r.freedBy + " freed");
                 if (r.library) {
                     // Qt and the libraries under it (fontconfig, freetype) do not survive
                     // every allocation of their own that fails: counted and listed.

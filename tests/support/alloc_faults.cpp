@@ -104,14 +104,16 @@ constexpr std::size_t kHeldSlots = std::size_t{1} << 18;
 Held g_held[kHeldSlots];
 std::size_t g_heldFirst = 0, g_heldCount = 0, g_heldBytes = 0;
 std::atomic<std::size_t> g_holdLimit{0};
+std::atomic<wv::allocfaults::FreedFill> g_fill{nullptr};
 std::atomic_flag g_heldLock = ATOMIC_FLAG_INIT;
 
-// Fills a block that is being freed and holds it back; false when none are held.
-WV_ALLOCATOR_CODE bool Hold(void* p) {
+// Fills a block that the code at `freer` frees and holds it back; false when none are held.
+WV_ALLOCATOR_CODE bool Hold(void* p, const void* freer) {
     const std::size_t limit = g_holdLimit.load(std::memory_order_relaxed);
     if (limit == 0) return false;
     const std::size_t size = malloc_usable_size(p);
-    std::memset(p, wv::allocfaults::kFreedByte, size);
+    const wv::allocfaults::FreedFill fill = g_fill.load(std::memory_order_relaxed);
+    std::memset(p, fill ? fill(freer) : wv::allocfaults::kFreedByte, size);
     while (g_heldLock.test_and_set(std::memory_order_acquire)) {
     }
     while (g_heldCount > 0 && (g_heldCount == kHeldSlots || g_heldBytes + size > limit)) {
@@ -128,23 +130,28 @@ WV_ALLOCATOR_CODE bool Hold(void* p) {
     return true;
 }
 
+WV_ALLOCATOR_CODE void Release(void* p, const void* freer) {
+    if (p != nullptr && !Hold(p, freer)) __libc_free(p);
+}
+
 }  // namespace
 
-void wv::allocfaults::HoldFreedBlocks(std::size_t bytes) { g_holdLimit = bytes; }
+void wv::allocfaults::HoldFreedBlocks(std::size_t bytes, FreedFill fill) {
+    g_fill = fill;
+    g_holdLimit = bytes;
+}
 
 extern "C" {
 WV_ALLOCATOR_CODE void* malloc(std::size_t size) noexcept {
     return wv::allocfaults::FailsNow() ? Refused(__builtin_return_address(0)) : __libc_malloc(size);
 }
-WV_ALLOCATOR_CODE void free(void* p) noexcept {
-    if (p != nullptr && !Hold(p)) __libc_free(p);
-}
+WV_ALLOCATOR_CODE void free(void* p) noexcept { Release(p, __builtin_return_address(0)); }
 WV_ALLOCATOR_CODE void* calloc(std::size_t n, std::size_t size) noexcept {
     return wv::allocfaults::FailsNow() ? Refused(__builtin_return_address(0)) : __libc_calloc(n, size);
 }
 WV_ALLOCATOR_CODE void* realloc(void* p, std::size_t size) noexcept {
     if (p != nullptr && size == 0) {  // a free
-        free(p);
+        Release(p, __builtin_return_address(0));
         return nullptr;
     }
     if (wv::allocfaults::FailsNow()) return Refused(__builtin_return_address(0));
@@ -153,7 +160,7 @@ WV_ALLOCATOR_CODE void* realloc(void* p, std::size_t size) noexcept {
         void* moved = __libc_malloc(size);
         if (moved == nullptr) return nullptr;
         std::memcpy(moved, p, std::min(size, malloc_usable_size(p)));
-        free(p);
+        Release(p, __builtin_return_address(0));
         return moved;
     }
     return __libc_realloc(p, size);
@@ -177,11 +184,38 @@ WV_ALLOCATOR_CODE void* pvalloc(std::size_t size) noexcept {
 }
 }
 
+
+// operator delete stands in for the C++ runtime's, so that a block is told freed by the
+// code that deleted it (a Qt object by Qt's destructor), not by the runtime.
+WV_ALLOCATOR_CODE void operator delete(void* p) noexcept { Release(p, __builtin_return_address(0)); }
+WV_ALLOCATOR_CODE void operator delete[](void* p) noexcept { Release(p, __builtin_return_address(0)); }
+WV_ALLOCATOR_CODE void operator delete(void* p, std::size_t) noexcept { Release(p, __builtin_return_address(0)); }
+WV_ALLOCATOR_CODE void operator delete[](void* p, std::size_t) noexcept { Release(p, __builtin_return_address(0)); }
+WV_ALLOCATOR_CODE void operator delete(void* p, std::align_val_t) noexcept { Release(p, __builtin_return_address(0)); }
+WV_ALLOCATOR_CODE void operator delete[](void* p, std::align_val_t) noexcept {
+    Release(p, __builtin_return_address(0));
+}
+WV_ALLOCATOR_CODE void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    Release(p, __builtin_return_address(0));
+}
+WV_ALLOCATOR_CODE void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    Release(p, __builtin_return_address(0));
+}
+WV_ALLOCATOR_CODE void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p, __builtin_return_address(0)); }
+WV_ALLOCATOR_CODE void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    Release(p, __builtin_return_address(0));
+}
+WV_ALLOCATOR_CODE void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    Release(p, __builtin_return_address(0));
+}
+WV_ALLOCATOR_CODE void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    Release(p, __builtin_return_address(0));
+}
 #else
 
 // Under AddressSanitizer its runtime owns malloc: operator new alone is failed, and no
 // freed block is held back (the sanitizer holds its own).
-void wv::allocfaults::HoldFreedBlocks(std::size_t) {}
+void wv::allocfaults::HoldFreedBlocks(std::size_t, FreedFill) {}
 
 namespace {
 

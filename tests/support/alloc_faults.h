@@ -30,11 +30,13 @@ bool Fired();
 using FailureObserver = void (*)(const void* returnAddress);
 void ObserveFailures(FailureObserver observer);
 
-// From now on freed blocks are filled with kFreedByte and held back, never handed out
-// again until `bytes` of them are held, the oldest then freed: an object used after it
-// was freed is read as the pattern, never as an object made since. 0: freed at once. For
-// a sweep's children.
-void HoldFreedBlocks(std::size_t bytes);
+// From now on freed blocks are filled with a byte and held back, never handed out again
+// until `bytes` of them are held, the oldest then freed: an object used after it was freed
+// is read as the pattern, never as an object made since. 0: freed at once. `fill` gives the
+// byte for a block that the code at `freer` frees (the caller of free or operator delete;
+// none: kFreedByte). For a sweep's children.
+using FreedFill = unsigned char (*)(const void* freer);
+void HoldFreedBlocks(std::size_t bytes, FreedFill fill = nullptr);
 inline constexpr unsigned char kFreedByte = 0xfe;
 
 // Whether `pc` lies in the code of this allocator (malloc and its kin above), which a

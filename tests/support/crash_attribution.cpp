@@ -34,6 +34,8 @@ namespace {
 
 constexpr int kDepth = 256;
 constexpr std::size_t kHoldBytes = std::size_t{64} << 20;
+// What a held block is filled with: freed by the program's code, or by a library's.
+constexpr unsigned char kFreedByOurs = allocfaults::kFreedByte, kFreedByLibrary = 0xfd;
 
 // Where code lies: the executable mappings of the process.
 struct Range {
@@ -114,10 +116,16 @@ void ReadMaps() {
     g_reading.clear(std::memory_order_release);
 }
 
+// The mappings come in the order of their addresses.
 const Range* RangeAt(std::uintptr_t pc) {
     const Map& m = g_maps[g_current.load()];
-    for (int i = 0; i < m.n; ++i)
-        if (pc >= m.r[i].lo && pc < m.r[i].hi) return &m.r[i];
+    int lo = 0, hi = m.n;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (pc < m.r[mid].lo) hi = mid;
+        else if (pc >= m.r[mid].hi) lo = mid + 1;
+        else return &m.r[mid];
+    }
     return nullptr;
 }
 
@@ -175,6 +183,13 @@ WV_HOOK_CODE void OnFailedAllocation(const void* returnAddress) {
         ++g_oursFailed;
     }
     t_noting = false;
+}
+
+// The pattern of a block that the code at `freer` frees: the library's for a library's
+// code (a Qt object deleted goes through Qt's destructor; Qt's own memory), the
+// program's otherwise.
+WV_HOOK_CODE unsigned char FreedFill(const void* freer) {
+    return CodeAt(reinterpret_cast<std::uintptr_t>(freer)) == Code::Library ? kFreedByLibrary : kFreedByOurs;
 }
 
 // What failed so far, for the thread judged; `codes` and `thrownCodes` hold the kinds of
@@ -237,7 +252,7 @@ std::size_t Describe(const std::uintptr_t* pc, int n, char* out, std::size_t siz
 // Writes the lines of the child's end in one piece, so that the lines of two threads that
 // end the child at once do not run into each other.
 void Report(const char* first, const std::uintptr_t* pc, int n, const Verdict& v, std::uintptr_t stop = 0,
-            bool freed = false) {
+            const char* freedBy = nullptr) {
     static char line[4096];
     static std::atomic_flag writing = ATOMIC_FLAG_INIT;
     // A second thread that ends the child meanwhile waits for the first to end it.
@@ -248,7 +263,7 @@ void Report(const char* first, const std::uintptr_t* pc, int n, const Verdict& v
     used += static_cast<std::size_t>(std::snprintf(line + used, sizeof line - used, "\n!verdict\t%s\t%s\n!failed\t",
                                                    v.library ? "library" : "ours", v.why));
     if (g_firstTaken.load()) used += Describe(g_firstLibrary.pc, g_firstLibrary.n, line + used, 1400);
-    if (freed) used += static_cast<std::size_t>(std::snprintf(line + used, sizeof line - used, "\n!freed\t1"));
+    if (freedBy) used += static_cast<std::size_t>(std::snprintf(line + used, sizeof line - used, "\n!freed\t%s", freedBy));
     if (stop != 0) {
         used += static_cast<std::size_t>(std::snprintf(line + used, sizeof line - used, "\n!stop\t"));
         used += Describe(&stop, 1, line + used, 400);
@@ -283,14 +298,20 @@ WV_HOOK_CODE void OnSignal(int sig, siginfo_t*, void* context) {
     for (int i = 0; i < rest.n && s.n < kDepth; ++i) s.pc[s.n++] = rest.pc[i];
     static Code codes[kDepth], lastCodes[kDepth], thrownCodes[kDepth];
     for (int i = 0; i < s.n; ++i) codes[i] = CodeAt(s.pc[i]);
-    // A register that holds the pattern of a held block: the crash read a freed object.
-    bool freed = false;
-    for (greg_t g : uc->uc_mcontext.gregs) {
-        const auto word = static_cast<std::uint64_t>(g);
-        freed = freed || (word >> 32) == 0xfefefefeu || (word & 0xffffffffu) == 0xfefefefeu;
-    }
-    const Verdict v = JudgeCrash({s.pc, codes, s.n}, jumped, freed, FailuresNow(lastCodes, thrownCodes), g_delivery);
-    Report("", s.pc, s.n, v, 0, freed);
+    // A register that holds the pattern of a held block: the crash read a freed object, one
+    // the program's code freed or a library's.
+    const auto holds = [uc](unsigned char byte) {
+        const std::uint32_t half = 0x01010101u * byte;
+        for (greg_t g : uc->uc_mcontext.gregs) {
+            const auto word = static_cast<std::uint64_t>(g);
+            if ((word >> 32) == half || (word & 0xffffffffu) == half) return true;
+        }
+        return false;
+    };
+    const bool freedByOurs = holds(kFreedByOurs);
+    const Verdict v =
+        JudgeCrash({s.pc, codes, s.n}, jumped, freedByOurs, FailuresNow(lastCodes, thrownCodes), g_delivery);
+    Report("", s.pc, s.n, v, 0, freedByOurs ? "the program's code" : holds(kFreedByLibrary) ? "a library's code" : nullptr);
     ::signal(sig, SIG_DFL);
     ::raise(sig);
 }
@@ -469,7 +490,7 @@ void StartChild(int fd, unsigned seconds) {
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGALRM}) ::sigaction(sig, &sa, nullptr);
     std::set_terminate(&OnTerminate);
-    allocfaults::HoldFreedBlocks(kHoldBytes);
+    allocfaults::HoldFreedBlocks(kHoldBytes, &FreedFill);
     allocfaults::ObserveFailures(&OnFailedAllocation);
     ::alarm(seconds);
 }

@@ -15,7 +15,8 @@
 //   program's, unless an allocation the library asked for itself failed inside that same
 //   call (the same frame of the program's at the same depth of the same thread's stack),
 //   or the library's exception from such a failure in another call of that frame is
-//   unwinding it now and its cleanup met the library's own state (no freed block);
+//   unwinding it now and its cleanup met the library's own state (no block the program
+//   freed);
 // - a crash in Qt's delivery of an event (no frame of the program's between it and the
 //   application object's notify, which passes Qt's receiver on), or on a thread that runs
 //   no code of the program's, after a library's own allocation failed, is the library's;
@@ -23,7 +24,8 @@
 //   through a frame of it on the way to the function that could not let it out; a
 //   library's destructor that throws into the program's destructor is the library's.
 // Freed blocks are held back in the child (allocfaults::HoldFreedBlocks), so that an object
-// Qt lost and still calls through is never one the program made since.
+// Qt lost and still calls through is never one the program made since, each filled with
+// the pattern of whoever freed it: the program's code, or a library's.
 #pragma once
 
 #include <cstdint>
@@ -72,7 +74,7 @@ struct Delivery {
 
 // A signal or a hang. `jumped`: trace.pc[0] is an address no code holds, and trace.pc[1]
 // the return address the call that went there left on the stack. `freed`: a register held
-// the pattern of a freed block.
+// the pattern of a block the program's code freed.
 Verdict JudgeCrash(const Trace& trace, bool jumped, bool freed, const Failures& failed, const Delivery& delivery);
 // std::terminate for an exception thrown at `thrown` (from the thrower down) whose search
 // for a handler stopped at the frame whose return address is `stop` (0: found none).
