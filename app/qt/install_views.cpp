@@ -9,6 +9,7 @@
 #include "core/command_ids.h"
 #include "core/shell_commands.h"
 #include "platform/command_table.h"
+#include "platform/qt/new_child.h"
 #include "project/digitizer_port.h"
 
 #include "app/qt/install_views.h"
@@ -37,7 +38,7 @@ void InstallCalcView(CWavoraApp& app, QWidget* dialogParent) {
     // A calculation window's body is the splitter of its panes.
     MainWindow::SetChildBodyFactory([](CMDIChildWnd& child, QWidget* parent) -> QWidget* {
         if (child.Views().empty() || !dynamic_cast<TydScrollView*>(child.Views().front().get())) return nullptr;
-        return new CTydFrame(child, parent);
+        return NewChild<CTydFrame>(parent, child, nullptr);
     });
     QPointer<QWidget> parent(dialogParent);
     CTydView::SetDialogRunner([parent](CDialogModel& dlg) { return RunCalcDialog(dlg, parent.data()); });

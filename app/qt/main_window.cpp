@@ -8,6 +8,7 @@
 #include "platform/command_table.h"
 #include "platform/document.h"
 #include "platform/qt/command_gate.h"
+#include "platform/qt/new_child.h"
 #include "platform/qt/printer_setup.h"
 #include "platform/qt/scroll_view_widget.h"
 #include "platform/view.h"
@@ -420,13 +421,14 @@ void MainWindow::ChildCreated(CMDIChildWnd& child) {
     // Known to the child from the start: a window whose making runs out of memory is
     // destroyed with it (ChildDestroying), never left behind the document it showed.
     child.m_pWidget = sub;
+    // The body is made whole before the window holds it (NewChild).
     QWidget* body = BodyFactory() ? BodyFactory()(child, sub) : nullptr;
     CView* view = child.Views().empty() ? nullptr : child.Views().front().get();
     if (!body) {
         if (auto* scroll = dynamic_cast<CScrollView*>(view)) {
-            body = new ScrollViewWidget(scroll, sub);
+            body = NewChild<ScrollViewWidget>(sub, scroll, nullptr);
         } else {
-            body = new QWidget(sub);
+            body = NewChild<QWidget>(sub);
             body->setAutoFillBackground(true);
             QPalette p = body->palette();
             p.setColor(QPalette::Window, Qt::black);
@@ -436,7 +438,15 @@ void MainWindow::ChildCreated(CMDIChildWnd& child) {
     sub->setWidget(body);
     sub->setWindowIcon(AppIcon());
     m_mdi->addSubWindow(sub);
-    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this] { UpdateTitle(); });
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this] {
+        // Called from inside Qt, as a window changes its state or goes: memory that runs out
+        // here leaves the title as it was until the next change, and Qt's frames, which were
+        // not made to be unwound, whole.
+        try {
+            UpdateTitle();
+        } catch (const std::bad_alloc&) {
+        }
+    });
     ChildTitleChanged(child);
     sub->resize(520, 380);
     sub->show();

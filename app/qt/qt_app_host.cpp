@@ -4,6 +4,7 @@
 #include "app/qt/icons.h"
 #include "app/qt/main_window.h"
 #include "platform/qt/command_gate.h"
+#include "platform/qt/new_child.h"
 #include "platform/qt/scroll_view.h"
 #include "platform/qt/window_placement.h"
 
@@ -55,25 +56,30 @@ bool QtAppHost::OpenWithShell(const std::string& path) {
 }
 
 void QtAppHost::ShowAbout(const std::string& versionLine) {
-    QDialog box(m_window);
+    // The box and each of its widgets are made whole before they are given their parent
+    // (NewChild): one whose making runs out of memory leaves nothing behind in its parent.
+    QDialog box;
+    box.setParent(m_window, box.windowFlags());
     box.setObjectName(QStringLiteral("about"));
     box.setWindowTitle(QString::fromUtf8(apptext::kAboutCaption));
-    auto* icon = new QLabel(&box);
+    auto* icon = NewChild<QLabel>(&box);
     icon->setPixmap(AppIcon().pixmap(32, 32));
-    auto* name = new QLabel(QString::fromUtf8(apptext::kAppTitle), &box);
-    auto* version = new QLabel(QString::fromUtf8(versionLine.c_str()), &box);
+    auto* name = NewChild<QLabel>(&box, QString::fromUtf8(apptext::kAppTitle));
+    auto* version = NewChild<QLabel>(&box, QString::fromUtf8(versionLine.c_str()));
     version->setObjectName(QStringLiteral("control1000"));
-    auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+    auto* ok = NewChild<QPushButton>(&box, QStringLiteral("OK"));
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+    // The box holds its layout from the first step of setLayout on, and the row the
+    // texts' from the first step of addLayout.
+    box.setLayout(new QHBoxLayout);
+    auto* row = static_cast<QHBoxLayout*>(box.layout());
+    row->addWidget(icon);
     auto* texts = new QVBoxLayout;
+    row->addLayout(texts, 1);
     texts->addWidget(name);
     texts->addWidget(version);
-    auto* row = new QHBoxLayout;
-    row->addWidget(icon);
-    row->addLayout(texts, 1);
     row->addWidget(ok, 0, Qt::AlignTop);
-    box.setLayout(row);
     box.exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include "batch/batch_messages.h"
 #include "platform/qt/command_gate.h"
+#include "platform/qt/new_child.h"
 #include "platform/ui_service.h"
 
 #include <QCloseEvent>
@@ -169,14 +170,19 @@ void CTydchainWindow::ArmAfterStep(BatchStep step) {
 std::string CTydchainWindow::AboutVersionText() const { return std::string(batchmsg::kVersionPrefix) + m_version; }
 
 void CTydchainWindow::OnAbout() {
-    QDialog box(this);
+    // The box and each of its widgets are made whole before they are given their parent
+    // (NewChild): one whose making runs out of memory leaves nothing behind in its parent.
+    QDialog box;
+    box.setParent(this, box.windowFlags());
     box.setWindowTitle(U(batchmsg::kAboutTitle));
-    auto* layout = new QVBoxLayout(&box);
-    layout->addWidget(new QLabel(U(batchmsg::kAppTitle), &box));
-    auto* version = new QLabel(U(AboutVersionText()), &box);
+    // Made alone too: the box holds its layout from the first step of setLayout on.
+    box.setLayout(new QVBoxLayout);
+    QLayout* layout = box.layout();
+    layout->addWidget(NewChild<QLabel>(&box, U(batchmsg::kAppTitle)));
+    auto* version = NewChild<QLabel>(&box, U(AboutVersionText()));
     version->setObjectName("version");
     layout->addWidget(version);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    auto* buttons = NewChild<QDialogButtonBox>(&box, QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
     layout->addWidget(buttons);
     box.exec();

@@ -4,6 +4,7 @@
 
 #include "platform/frame.h"
 #include "platform/qt/command_gate.h"
+#include "platform/qt/new_child.h"
 #include "platform/qt/scroll_view_widget.h"
 
 #include <QEvent>
@@ -16,12 +17,14 @@
 namespace wv {
 
 CTydFrame::CTydFrame(CMDIChildWnd& child, QWidget* parent) : QWidget(parent), m_child(child) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_rows = new QSplitter(Qt::Vertical, this);
-    layout->addWidget(m_rows);
+    // Each splitter and pane is made whole before its parent holds it (NewChild), and the
+    // layout is this widget's from the first step of setLayout on.
+    setLayout(new QVBoxLayout);
+    layout()->setContentsMargins(0, 0, 0, 0);
+    m_rows = NewChild<QSplitter>(this, Qt::Vertical);
+    layout()->addWidget(m_rows);
     for (int r = 0; r < kMaxRows; ++r) {
-        m_cols[static_cast<std::size_t>(r)] = new QSplitter(Qt::Horizontal, m_rows);
+        m_cols[static_cast<std::size_t>(r)] = NewChild<QSplitter>(m_rows, Qt::Horizontal);
         m_rows->addWidget(m_cols[static_cast<std::size_t>(r)]);
     }
     for (int i = 0; i < kMaxRows * kMaxCols; ++i) {
@@ -33,7 +36,7 @@ CTydFrame::CTydFrame(CMDIChildWnd& child, QWidget* parent) : QWidget(parent), m_
             view = pane.get();
             child.AddView(std::move(pane));
         }
-        auto* w = new ScrollViewWidget(view, m_cols[static_cast<std::size_t>(i / kMaxCols)]);
+        auto* w = NewChild<ScrollViewWidget>(m_cols[static_cast<std::size_t>(i / kMaxCols)], view, nullptr);
         m_cols[static_cast<std::size_t>(i / kMaxCols)]->addWidget(w);
         w->viewport()->installEventFilter(this);
         m_panes[static_cast<std::size_t>(i)] = w;

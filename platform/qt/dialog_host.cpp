@@ -1,6 +1,7 @@
 #include "dialog_host.h"
 
 #include "platform/cp932_input.h"
+#include "platform/qt/new_child.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,6 +122,7 @@ void DialogHost::Build() {
     setFont(font);
     setFixedSize(DluToPixels(font, {0, 0, m_model.WidthDlu(), m_model.HeightDlu()}).size());
 
+    // Each control is made whole before the dialog holds it (NewChild).
     std::vector<QLabel*> labels;  // for their mnemonics: the next control that takes focus
     std::vector<QWidget*> order;
     for (const DialogControl& c : m_model.Controls()) {
@@ -128,13 +130,13 @@ void DialogHost::Build() {
         QWidget* w = nullptr;
         switch (c.kind) {
         case ControlKind::Label: {
-            auto* l = new QLabel(Q(c.text), this);
+            auto* l = NewChild<QLabel>(this, Q(c.text));
             l->setWordWrap(c.rect.h > 12);
             w = l;
             break;
         }
         case ControlKind::Edit: {
-            auto* e = new QLineEdit(this);
+            auto* e = NewChild<QLineEdit>(this);
             e->setReadOnly(c.readOnly);
             e->setValidator(new Cp932Validator(m_model, id, e));
             e->installEventFilter(this);
@@ -145,7 +147,7 @@ void DialogHost::Build() {
             break;
         }
         case ControlKind::Button: {
-            auto* b = new QPushButton(Q(c.text), this);
+            auto* b = NewChild<QPushButton>(this, Q(c.text));
             b->setAutoDefault(true);
             b->setDefault(id == IDOK);
             connect(b, &QPushButton::clicked, this, [this, id] { Dispatch([this, id] { m_model.Click(id); }); });
@@ -153,7 +155,7 @@ void DialogHost::Build() {
             break;
         }
         case ControlKind::Radio: {
-            auto* r = new QRadioButton(Q(c.text), this);
+            auto* r = NewChild<QRadioButton>(this, Q(c.text));
             // The model keeps its groups exclusive; Qt's exclusivity would join every
             // group of the dialog and could not show "none selected".
             r->setAutoExclusive(false);
@@ -162,13 +164,13 @@ void DialogHost::Build() {
             break;
         }
         case ControlKind::Check: {
-            auto* b = new QCheckBox(Q(c.text), this);
+            auto* b = NewChild<QCheckBox>(this, Q(c.text));
             connect(b, &QCheckBox::clicked, this, [this, id] { Dispatch([this, id] { m_model.Click(id); }); });
             w = b;
             break;
         }
         case ControlKind::List: {
-            auto* cb = new QComboBox(this);
+            auto* cb = NewChild<QComboBox>(this);
             for (const std::string& item : c.items) cb->addItem(Q(item));
             cb->setCurrentIndex(-1);
             connect(cb, &QComboBox::activated, this,
@@ -177,13 +179,13 @@ void DialogHost::Build() {
             break;
         }
         case ControlKind::Group: {
-            auto* g = new QGroupBox(Q(c.text), this);
+            auto* g = NewChild<QGroupBox>(this, Q(c.text));
             g->setAttribute(Qt::WA_TransparentForMouseEvents);
             w = g;
             break;
         }
         case ControlKind::ListView: {
-            auto* t = new QTreeWidget(this);
+            auto* t = NewChild<QTreeWidget>(this);
             t->setRootIsDecorated(false);
             t->setItemsExpandable(false);
             t->setUniformRowHeights(true);
@@ -210,7 +212,7 @@ void DialogHost::Build() {
             break;
         }
         case ControlKind::Picture: {
-            auto* p = new QLabel(this);
+            auto* p = NewChild<QLabel>(this);
             p->setScaledContents(true);
             if (c.sunken) p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             w = p;

@@ -70,7 +70,8 @@ void GuardedApplication::ReportOutOfMemory() {
         postEvent(this, new QEvent(kRepaintAll));
         m_repaintPosted = true;
     } catch (const std::bad_alloc&) {
-        RepaintAllWidgets();
+        // Not even the request finds memory, so neither would the list of the widgets
+        // (whose making Qt does not survive): the next report asks again.
     }
 }
 

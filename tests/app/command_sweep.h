@@ -10,6 +10,7 @@
 #include "calcdoc/calcdoc_test_util.h"
 #include "platform/qt/guarded_application.h"
 #include "support/alloc_faults.h"
+#include "support/crash_attribution.h"
 #include "support/sanitizers.h"
 
 #include <QApplication>
@@ -22,8 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <cxxabi.h>
-#include <dlfcn.h>
-#include <execinfo.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -43,82 +42,11 @@
 #include <new>
 #include <set>
 #include <string>
-#include <string_view>
-#include <typeinfo>
 #include <vector>
 
 namespace wv::sweep {
 
 namespace fs = std::filesystem;
-
-// Where a child's last exception was thrown, or where it crashed: the first frames
-// outside the C++ runtime and the allocator, as "library!symbol" (no allocation).
-struct Where {
-    static char* Text() {
-        static thread_local char text[1024];
-        return text;
-    }
-    // `fromSignal`: taken in a signal handler, whose own frames (named or not, as the
-    // build inlines them) end at the C library's signal return; the trace starts after it.
-    static void Take(int skip, bool fromSignal = false) {
-        void* frames[40];
-        const int n = ::backtrace(frames, 40);
-        char* out = Text();
-        std::size_t used = 0;
-        int shown = 0;
-        if (fromSignal) {
-            for (int i = skip; i < n && i < skip + 4; ++i) {
-                Dl_info info{};
-                if (::dladdr(frames[i], &info) != 0 && info.dli_fname && std::strstr(info.dli_fname, "/libc.so")) {
-                    skip = i + 1;
-                    break;
-                }
-            }
-        }
-        for (int i = skip; i < n && shown < 6; ++i) {
-            Dl_info info{};
-            if (::dladdr(frames[i], &info) == 0) continue;
-            const char* lib = info.dli_fname ? std::strrchr(info.dli_fname, '/') : nullptr;
-            lib = lib ? lib + 1 : (info.dli_fname ? info.dli_fname : "?");
-            const char* sym = info.dli_sname ? info.dli_sname : "?";
-            if (std::strstr(lib, "libstdc++") || std::strstr(sym, "alloc") || std::strstr(sym, "operator new") ||
-                std::strstr(sym, "_Znw") || std::strstr(sym, "_Zna") || std::strstr(sym, "cxa_throw") ||
-                std::strstr(sym, "Where"))
-                continue;
-            const int k = std::snprintf(out + used, 1024 - used, "%s%s!%s", shown ? " < " : "", lib, sym);
-            if (k < 0 || used + static_cast<std::size_t>(k) >= 1000) break;
-            used += static_cast<std::size_t>(k);
-            ++shown;
-        }
-        out[used] = 0;
-    }
-    // Where the child's first std::bad_alloc thrown inside a library came from; empty if
-    // none was. Qt is built without the cleanups an exception needs: what it was making
-    // when one left it stays half made, known to Qt and freed by the new-expression around
-    // it, and Qt may later call through it.
-    static char* LibraryThrow() {
-        static char text[1024];
-        return text;
-    }
-    static void NoteThrow(const std::type_info* type);
-    // Writes `first`, "!where\t<text>\n" and where a library threw, in one piece, so that
-    // the lines of two threads that end the child at once do not run into each other.
-    static void Report(int fd, const char* first) {
-        char line[2400];
-        const int k = std::snprintf(line, sizeof line, "%s!where\t%s\n!librarythrew\t%s\n", first, Text(),
-                                    LibraryThrow());
-        if (k > 0) ::write(fd, line, std::min(static_cast<std::size_t>(k), sizeof line - 1));
-    }
-    // Loads what backtrace() needs while allocations still succeed.
-    static void Prepare() {
-        void* frames[4];
-        ::backtrace(frames, 4);
-        try {
-            throw 0;
-        } catch (int) {
-        }
-    }
-};
 
 // The failing allocations of the command in progress, held still while the test itself
 // works inside it (answers a dialog), so that only the program's allocations count.
@@ -342,7 +270,11 @@ struct Run {
     bool memory = false;
     std::string message;
     std::string where;  // the throw or the crash
-    std::string libraryThrew;  // where a library threw std::bad_alloc, if one did
+    bool library = false;  // judged a library's own failure (support/crash_attribution.h)
+    std::string why;       // what the judgement rests on
+    std::string failed;    // where a library's own allocation first failed
+    std::string stop;      // std::terminate: the function that could not let the exception out
+    std::string freedBy;   // a signal: whose code freed the block whose pattern a register held
     bool terminated = false;  // the exception reached a function that may not throw
     long escaped = 0;  // memory's failures that left a command through Qt's frames (the guard's count)
     std::map<std::string, std::string> fp;
@@ -364,7 +296,12 @@ inline std::map<std::string, std::string> Parse(const std::string& text, Run& r)
         else if (key == "!memory") r.memory = value == "1";
         else if (key == "!message") r.message = value;
         else if (key == "!where") r.where = value;
-        else if (key == "!librarythrew") r.libraryThrew = value;
+        else if (key == "!verdict") {
+            r.library = value.rfind("library\t", 0) == 0;
+            r.why = value.substr(value.find('\t') + 1);
+        } else if (key == "!failed") r.failed = value;
+        else if (key == "!stop") r.stop = value;
+        else if (key == "!freed") r.freedBy = value;
         else if (key == "!terminate") r.terminated = true;
         else if (key == "!escaped") r.escaped = std::atol(value.c_str());
         else m[key] = value;
@@ -395,20 +332,8 @@ inline Run RunInChild(Context& c, int id, long nth, allocfaults::Mode mode, int 
     if (pid < 0) return r;
     if (pid == 0) {
         ::close(fds[0]);
-        static int out = fds[1];
-        for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGALRM}) std::signal(sig, [](int sig) {
-                Where::Take(1, true);
-                Where::Report(out, "");
-                std::signal(sig, SIG_DFL);
-                ::raise(sig);
-            });
-        Where::Text()[0] = 0;
-        Where::LibraryThrow()[0] = 0;
-        ::alarm(static_cast<unsigned>(timeoutSeconds));
-        std::set_terminate([] {
-            Where::Report(out, "!terminate\t1\n");
-            std::_Exit(3);
-        });
+        const int out = fds[1];
+        attribution::StartChild(out, static_cast<unsigned>(timeoutSeconds));
         c.messages(nullptr);
         bool fired = false;
         long allocs = 0;
@@ -419,7 +344,7 @@ inline Run RunInChild(Context& c, int id, long nth, allocfaults::Mode mode, int 
                 c.run();
             } catch (...) {
                 Arming::Stop(&fired);
-                Where::Report(out, "");
+                attribution::ReportException(out);
                 std::_Exit(3);
             }
             allocs = Arming::Stop(&fired);
@@ -546,60 +471,10 @@ struct CommandTally {
     long library = 0;  // runs ended by a crash inside a library, not the program's code
 };
 
-// Whether a crash's first frame past the C library lies outside the program's own code.
-// A trace that names nothing past the C library's signal return (or nothing at all): the
-// frame that faulted was at an address no object holds (a call through an object Qt freed
-// when its making ran out of memory), and nothing says whose it was.
-inline bool NoFrameNamed(const std::string& where) {
-    std::size_t pos = 0;
-    while (pos < where.size()) {
-        std::size_t end = where.find(" < ", pos);
-        if (end == std::string::npos) end = where.size();
-        const std::string frame = where.substr(pos, end - pos);
-        pos = end + 3;
-        if (frame.rfind("libc.so", 0) != 0 || frame.substr(frame.find('!') + 1) != "?") return false;
-    }
-    return true;
-}
-
-// Whether a frame ("library!symbol") lies in a library, not the program's own code.
-inline bool ALibrarysFrame(std::string_view frame) {
-    const std::string_view lib = frame.substr(0, frame.find('!'));
-    return lib.substr(0, 3) == "lib" && lib.find("tydsolv") == std::string_view::npos &&
-           lib.find("meshgate") == std::string_view::npos;
-}
-
-// Whether the first frame past the C library lies in a library. Allocates nothing: it is
-// asked while an exception is being thrown.
-inline bool InsideALibrary(std::string_view where) {
-    std::size_t pos = 0;
-    while (pos < where.size()) {
-        std::size_t end = where.find(" < ", pos);
-        if (end == std::string_view::npos) end = where.size();
-        const std::string_view frame = where.substr(pos, end - pos);
-        pos = end + 3;
-        if (frame.substr(0, 7) == "libc.so" || frame.substr(0, 7) == "libm.so") continue;
-        return ALibrarysFrame(frame);
-    }
-    return false;
-}
-
-// A crash in the program's code at no function it names, called straight from a library,
-// after that library threw for memory: Qt calling through an object it lost (see
-// LibraryThrow), whose memory the program has since used for one of its own.
-inline bool CalledThroughWhatALibraryLost(const std::string& where, const std::string& libraryThrew) {
-    if (libraryThrew.empty()) return false;
-    const std::size_t first = where.find(" < ");
-    if (first == std::string::npos) return false;
-    const std::string_view top = std::string_view(where).substr(0, first);
-    const std::size_t next = where.find(" < ", first + 3);
-    const std::string_view caller = std::string_view(where).substr(first + 3, next == std::string::npos ? std::string::npos : next - first - 3);
-    return !ALibrarysFrame(top) && top.substr(top.find('!') + 1) == "?" && ALibrarysFrame(caller);
-}
-
-inline void Where::NoteThrow(const std::type_info* type) {
-    if (*type != typeid(std::bad_alloc) || LibraryThrow()[0] != 0 || !InsideALibrary(Text())) return;
-    std::snprintf(LibraryThrow(), 1024, "%s", Text());
+// What the judgement of a run rests on: why, and where a library's own allocation first
+// failed, if one did.
+inline std::string AfterLibraryFailed(const Run& r) {
+    return " (" + r.why + (r.failed.empty() ? "" : "; a library's own allocation failed first at " + Demangled(r.failed)) + ")";
 }
 
 // Sweeps one enabled command; the faults found go into `faults`.
@@ -611,7 +486,8 @@ inline CommandTally SweepCommand(Context& c, int id, const std::map<std::string,
     const Run done = RunInChild(c, id, 0, allocfaults::Mode::Once, 60);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (done.kind != Run::Ok) {
-        faults.push_back({id, name, "unfailed", 0, done.kind == Run::Hung ? "hung" : "died or threw without any fault"});
+        faults.push_back({id, name, "unfailed", 0,
+                          (done.kind == Run::Hung ? "hung at " : "died or threw without any fault, at ") + Demangled(done.where)});
         return tally;
     }
     if (c.checkDone) c.checkDone(id, done.fp);
@@ -640,42 +516,41 @@ inline CommandTally SweepCommand(Context& c, int id, const std::map<std::string,
             std::string what;
             switch (r.kind) {
             case Run::Thrown:
-                if (InsideALibrary(r.where)) {
-                    // Thrown in Qt's own code where it may not throw (a destructor, a worker
-                    // thread, the event loop of a dialog): the end is Qt's.
+                what = (r.terminated ? "std::terminate, thrown at " : "an exception out of the command, thrown at ") +
+                       Demangled(r.where) + (r.stop.empty() ? "" : ", stopped at " + Demangled(r.stop));
+                if (r.library) {
+                    // Thrown in a library's own code where it may not throw (a destructor, a
+                    // worker thread, Qt's own noexcept code), after its own allocation failed.
                     ++tally.library;
-                    library.push_back({id, name, modeName, n, "std::terminate, thrown at " + Demangled(r.where)});
+                    library.push_back({id, name, modeName, n, what + AfterLibraryFailed(r)});
                     continue;
                 }
                 ++count.thrown;
-                what = "an exception out of the command, thrown at " + Demangled(r.where);
+                what += AfterLibraryFailed(r);
                 break;
             case Run::Signal:
-                // No frame at all: the child ended in a thread that could take none (one of
-                // Qt's, started without memory), before the program's code ran there.
-                if (NoFrameNamed(r.where) || InsideALibrary(r.where) ||
-                    CalledThroughWhatALibraryLost(r.where, r.libraryThrew)) {
+                what = "ended by signal " + std::to_string(r.signal) + " at " + Demangled(r.where) +
+                       (r.freedBy.empty() ? "" : ", through a block " + r.freedBy + " freed");
+                if (r.library) {
                     // Qt and the libraries under it (fontconfig, freetype) do not survive
-                    // every allocation that fails: counted and listed, not the command's.
+                    // every allocation of their own that fails: counted and listed.
                     ++tally.library;
-                    const std::string after =
-                        r.libraryThrew.empty() ? "" : ", after " + Demangled(r.libraryThrew) + " threw";
-                    library.push_back({id, name, modeName, n,
-                                       "ended by signal " + std::to_string(r.signal) + " at " + Demangled(r.where) + after});
+                    library.push_back({id, name, modeName, n, what + AfterLibraryFailed(r)});
                     continue;
                 }
                 ++count.ended;
-                what = "ended by signal " + std::to_string(r.signal) + " at " + Demangled(r.where);
+                what += r.why.empty() ? std::string(" (the child said nothing)") : AfterLibraryFailed(r);
                 break;
             case Run::Hung:
-                if (InsideALibrary(r.where)) {
+                what = "hung at " + Demangled(r.where);
+                if (r.library) {
                     ++tally.library;
-                    library.push_back({id, name, modeName, n, "hung at " + Demangled(r.where)});
+                    library.push_back({id, name, modeName, n, what + AfterLibraryFailed(r)});
                     if (++hangs >= 2) break;  // a third would only cost time
                     continue;
                 }
                 ++count.hung;
-                what = "hung at " + Demangled(r.where);
+                what += AfterLibraryFailed(r);
                 ++hangs;
                 break;
             case Run::NoChild: what = "no child"; break;
@@ -707,7 +582,7 @@ inline CommandTally SweepCommand(Context& c, int id, const std::map<std::string,
                 break;
             }
             }
-            if (what.empty()) break;  // a library's second hang
+            if (r.kind == Run::Hung && r.library) break;  // a library's second hang
             count.faults.push_back(n);
             faults.push_back({id, name, modeName, n, what});
             if (hangs >= 2) break;  // a third would only cost time
@@ -725,6 +600,21 @@ inline CommandTally SweepCommand(Context& c, int id, const std::map<std::string,
 // faults are printed, not failed. Commands not swept at all, with why.
 using Listed = std::map<int, std::string>;
 
+// Where the figures live: how many runs of each sweep (a context's share of the commands)
+// may end inside a library, judged its own failure. A new kind of crash passes no more.
+inline const char* kLibraryBounds = WAVORA_SOURCE_DIR "/tests/app/sweep_library_bounds.txt";
+
+// The figure for "<context> <share>" ("Wavora/project 1"), or -1 where there is none.
+inline long LibraryBound(const std::string& key) {
+    std::ifstream in(kLibraryBounds);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t space = line.rfind(' ');
+        if (line.empty() || line[0] == '#' || space == std::string::npos) continue;
+        if (line.substr(0, space) == key) return std::atol(line.c_str() + space + 1);
+    }
+    return -1;
+}
+
 // Sweeps the enabled commands of a context whose index modulo `shards` is `shard`;
 // fails for every fault of a command not in `known`.
 inline void SweepContext(Context& c, const Listed& known, const Listed& skipped, int shard = 0, int shards = 1) {
@@ -738,7 +628,7 @@ inline void SweepContext(Context& c, const Listed& known, const Listed& skipped,
     unsynced.syncFolder = [](const char*) { return 0; };
     UseFileCalls(&unsynced);
     c.tree->Snapshot();
-    Where::Prepare();
+    attribution::Prepare();
     // One run in this process, to look at under a debugger: WAVORA_SWEEP_ONE="id:n:once|on".
     if (const char* one = std::getenv("WAVORA_SWEEP_ONE")) {
         int id = 0;
@@ -761,19 +651,31 @@ inline void SweepContext(Context& c, const Listed& known, const Listed& skipped,
         for (const auto& [k, v] : before.fp) std::printf("[alloc-sweep] before: %s %s\n", k.c_str(), v.c_str());
     std::vector<Fault> faults, library;
     int index = 0, swept = 0;
+    // One command alone, to look at: WAVORA_SWEEP_ONLY=id.
+    const char* only = std::getenv("WAVORA_SWEEP_ONLY");
     for (int id : c.commands()) {
         if (skipped.count(id) || !c.enabled(id)) continue;
-        // One command alone, to look at: WAVORA_SWEEP_ONLY=id.
-        if (const char* only = std::getenv("WAVORA_SWEEP_ONLY"); only && std::atoi(only) != id) continue;
+        if (only && std::atoi(only) != id) continue;
         if (index++ % shards != shard) continue;
         SweepCommand(c, id, before.fp, faults, library);
         ++swept;
     }
     UseFileCalls(previous);
-    std::printf("[alloc-sweep] %s: %d commands swept\n", c.name.c_str(), swept);
+    const std::string key = c.name + " " + std::to_string(shard);
+    const long bound = LibraryBound(key);
+    std::printf("[alloc-sweep] %s: %d commands swept, %zu runs ended inside a library (at most %ld)\n", key.c_str(),
+                swept, library.size(), bound);
     for (const Fault& f : library)
         std::printf("[alloc-sweep] inside a library: %s %d %s, %s, n = %ld: %s\n", c.name.c_str(), f.id,
                     f.command.c_str(), f.mode.c_str(), f.n, f.what.c_str());
+    // A crash of a kind not seen before passes no more than its figure allows: it is either a
+    // fault of the program's to mend or a library's to count, and its figure raised then.
+    if (!only && bound < 0) ADD_FAILURE() << "no figure for \"" << key << "\" in " << kLibraryBounds;
+    if (!only && bound >= 0) {
+        EXPECT_LE(static_cast<long>(library.size()), bound)
+            << key << ": " << library.size() << " runs ended inside a library, more than the " << bound
+            << " that " << kLibraryBounds << " allows (each listed above with why it is the library's)";
+    }
     std::set<int> knownSeen;
     for (const Fault& f : faults) {
         const std::string line = c.name + " " + std::to_string(f.id) + " " + f.command + ", " + f.mode + ", n = " +
@@ -788,15 +690,3 @@ inline void SweepContext(Context& c, const Listed& known, const Listed& skipped,
 }
 
 }  // namespace wv::sweep
-
-// Each exception a child throws leaves where it came from (the test program's only).
-namespace __cxxabiv1 {
-extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destroy)(void*)) {
-    using Throw = void (*)(void*, std::type_info*, void (*)(void*));
-    static const Throw real = reinterpret_cast<Throw>(::dlsym(RTLD_NEXT, "__cxa_throw"));
-    wv::sweep::Where::Take(1);
-    wv::sweep::Where::NoteThrow(type);
-    real(object, type, destroy);
-    std::abort();
-}
-}  // namespace __cxxabiv1

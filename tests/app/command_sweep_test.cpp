@@ -20,6 +20,7 @@
 #include "core/calc_progress.h"
 #include "core/command_ids.h"
 #include "platform/command_table.h"
+#include "platform/qt/command_gate.h"
 #include "platform/qt/guarded_application.h"
 #include "platform/qt/scroll_view_widget.h"
 #include "platform/window_messages.h"
@@ -30,7 +31,9 @@
 #include "support/put_back.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QSettings>
 #include <QTreeWidget>
@@ -225,7 +228,13 @@ protected:
         c.give = [this](int id) { w->Action(id)->trigger(); };
         c.run = [] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-            PostedMessages().DeliverPending();
+            // Posted messages go out from the event loop, as the program's pump sends them:
+            // memory that runs out in one meets the application object's guard there.
+            {
+                sweep::Unarmed test;
+                QMetaObject::invokeMethod(qApp, [] { PostedMessages().DeliverPending(); }, Qt::QueuedConnection);
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
             // A run the command started, to its end.
             while (CCalThreads::IsAnyRunning()) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -405,6 +414,147 @@ TEST(TydchainAllocSweep, EveryCommand) {
     c.messages = [&ui](std::string* first) { return SaidMemory(ui, first); };
     sweep::SweepContext(c, kKnownTydchain, {});
 }
+
+// Faults of the program's own kinds planted in a stand-in command, each reached only when
+// an allocation fails, and a crash of Qt's own: the sweep fails every planted one, counting
+// none of them a library's, and counts Qt's.
+enum class Planted {
+    NullLabel,      // a Qt method called through a label pointer left null
+    NullFunction,   // a call through a function pointer left null
+    FreedListener,  // an object freed in a catch after a Qt call threw, that a signal then calls
+    AfterReport,    // a call through a bad pointer once the command gate has said memory ran out
+    QtLostWindow,   // Qt's: a window whose making ran out of memory gets its posted event
+};
+
+// An allocation of the stand-in's own, which the compiler keeps.
+struct Room {
+    Room() : p(std::malloc(64)) {
+        if (!p) throw std::bad_alloc();
+        asm volatile("" : : "r"(p) : "memory");
+    }
+    ~Room() { std::free(p); }
+    void* p;
+};
+
+void Nothing() {}
+
+class PlantedUi : public ScriptedUi {
+public:
+    bool crashAfterMemory = false;
+    int MessageBox(const std::string& text, const std::string& caption, MbButtons buttons, MbIcon icon) override {
+        const int answer = ScriptedUi::MessageBox(text, caption, buttons, icon);
+        if (crashAfterMemory && text.find("メモリ") != std::string::npos) {
+            void (*volatile bad)() = reinterpret_cast<void (*)()>(std::uintptr_t{0xbad0000});
+            bad();
+        }
+        return answer;
+    }
+};
+
+const char* PlantedName(Planted kind) {
+    static const char* const names[] = {"NullLabel", "NullFunction", "FreedListener", "AfterReport", "QtLostWindow"};
+    return names[static_cast<int>(kind)];
+}
+
+class SweepAttribution : public ::testing::TestWithParam<Planted> {};
+
+TEST_P(SweepAttribution, PlantedFaultsAreTheProgramsAndQtsOwnCrashIsQts) {
+    WAVORA_SKIP_UNDER_ASAN("the sweep's attribution is the plain build's");
+    const Planted kind = GetParam();
+    App();
+    const fs::path here = fs::current_path() / ("planted" + std::to_string(static_cast<int>(kind)));
+    fs::create_directories(here);
+    PlantedUi ui;
+    ui.crashAfterMemory = kind == Planted::AfterReport;
+    ScopedUi scoped(&ui);
+    QObject context;
+    // Made before the command, which fails only its own allocations and Qt's it calls for.
+    QLabel label(QStringLiteral("label"));
+    auto* watched = new QObject;
+    auto* listener = new QObject;
+    QObject::connect(watched, &QObject::destroyed, qApp, [listener] { listener->blockSignals(false); });
+    const std::function<void()> command = [&label, watched, listener, kind] {
+        switch (kind) {
+        case Planted::NullLabel: {
+            QLabel* volatile shown = nullptr;
+            try {
+                Room room;
+                shown = &label;
+            } catch (const std::bad_alloc&) {
+            }
+            shown->setText(QStringLiteral("label"));  // the same text: nothing to allocate
+            break;
+        }
+        case Planted::NullFunction: {
+            void (*volatile poke)() = nullptr;
+            try {
+                Room room;
+                poke = &Nothing;
+            } catch (const std::bad_alloc&) {
+            }
+            poke();
+            break;
+        }
+        case Planted::FreedListener: {
+            bool freed = false;
+            try {
+                const QString padding(64, QLatin1Char(' '));
+            } catch (const std::bad_alloc&) {
+                delete listener;
+                freed = true;
+            }
+            delete watched;
+            if (!freed) delete listener;
+            break;
+        }
+        case Planted::AfterReport: {
+            Room room;  // memory's failure goes out to the command gate, which says so
+            break;
+        }
+        case Planted::QtLostWindow:
+            try {
+                delete new QMdiSubWindow;
+            } catch (const std::bad_alloc&) {
+            }
+            break;
+        }
+    };
+    sweep::Tree tree(here, {});
+    sweep::Context c;
+    c.name = "Planted";
+    c.tree = &tree;
+    c.commands = [] { return std::vector<int>{1}; };
+    c.enabled = [](int) { return true; };
+    c.text = [](int) { return std::string("stand-in"); };
+    c.give = [&](int) { PostUserCommand(&context, command); };
+    c.run = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); };
+    c.fingerprint = [&tree] {
+        QCoreApplication::processEvents();
+        return tree.Fingerprint();
+    };
+    c.messages = [&ui](std::string* first) { return SaidMemory(ui, first); };
+    tree.Snapshot();
+    attribution::Prepare();
+    const sweep::Run before = sweep::RunInChild(c, 0, 0, allocfaults::Mode::Once, 60);
+    std::vector<sweep::Fault> faults, library;
+    const sweep::CommandTally t = sweep::SweepCommand(c, 1, before.fp, faults, library);
+    for (const sweep::Fault& f : library) std::printf("[alloc-sweep] inside a library: n = %ld: %s\n", f.n, f.what.c_str());
+    for (const sweep::Fault& f : faults) std::printf("[alloc-sweep] the program's: n = %ld: %s\n", f.n, f.what.c_str());
+    delete watched;
+    delete listener;
+    if (kind == Planted::QtLostWindow) {
+        EXPECT_TRUE(faults.empty()) << faults.front().what;
+        EXPECT_GT(t.library, 0) << "Qt's own crash did not come";
+    } else {
+        EXPECT_GT(t.once.ended + t.fromThereOn.ended, 0) << "the planted crash was not failed as the program's";
+        EXPECT_EQ(t.library, 0) << "a planted crash was counted a library's";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SweepAttribution,
+                         ::testing::Values(Planted::NullLabel, Planted::NullFunction, Planted::FreedListener,
+                                           Planted::AfterReport, Planted::QtLostWindow),
+                         [](const auto& info) { return std::string(PlantedName(info.param)); });
 
 }  // namespace
 }  // namespace wv

@@ -25,4 +25,23 @@ long Disarm();
 // Whether an armed allocation has failed since Arm.
 bool Fired();
 
+// Each allocation that fails is told to `observer` on the thread that asked for it, with
+// the address malloc (or its kin) returns to: operator new, the C library or the asking
+// code itself. nullptr: none is told. A sweep's child notes who asked.
+using FailureObserver = void (*)(const void* returnAddress);
+void ObserveFailures(FailureObserver observer);
+
+// From now on freed blocks are filled with a byte and held back, never handed out again
+// until `bytes` of them are held, the oldest then freed: an object used after it was freed
+// is read as the pattern, never as an object made since. 0: freed at once. `fill` gives the
+// byte for a block that the code at `freer` frees (the caller of free or operator delete;
+// none: kFreedByte). For a sweep's children.
+using FreedFill = unsigned char (*)(const void* freer);
+void HoldFreedBlocks(std::size_t bytes, FreedFill fill = nullptr);
+inline constexpr unsigned char kFreedByte = 0xfe;
+
+// Whether `pc` lies in the code of this allocator (malloc and its kin above), which a
+// trace passes over as it does the C library's.
+bool InAllocator(const void* pc);
+
 }  // namespace wv::allocfaults
