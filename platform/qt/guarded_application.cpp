@@ -14,17 +14,8 @@ namespace {
 // An exception is leaving a posted command. The guard's state is the GUI thread's.
 thread_local bool t_commandEscaping = false;
 
-// A window that was under the message, or a view whose picture could not be made, shows
-// what it holds now, not what the screen kept of it: a view that dropped its picture
-// makes it anew in that paint. Every widget, not only the windows: Qt repaints a window
-// around its opaque children (the views), whose pixels it takes as still right.
-void RepaintAllWidgets() {
-    try {
-        for (QWidget* widget : QApplication::allWidgets()) widget->update();
-    } catch (const std::bad_alloc&) {
-        // No memory even to list them: each paints again as it next changes.
-    }
-}
+// The widgets asked to paint again after the memory message.
+RepaintAfterMemory* g_repainted = nullptr;
 
 const QEvent::Type kRepaintAll = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -70,16 +61,30 @@ void GuardedApplication::ReportOutOfMemory() {
         postEvent(this, new QEvent(kRepaintAll));
         m_repaintPosted = true;
     } catch (const std::bad_alloc&) {
-        // Not even the request finds memory, so neither would the list of the widgets
-        // (whose making Qt does not survive): the next report asks again.
+        // Not even the request finds memory: the next report asks again.
     }
 }
 
 bool GuardedApplication::event(QEvent* event) {
     if (event->type() != kRepaintAll) return QApplication::event(event);
     m_repaintPosted = false;
-    RepaintAllWidgets();
+    RepaintAfterMemory::UpdateAll();
     return true;
+}
+
+RepaintAfterMemory::RepaintAfterMemory(QWidget* widget) noexcept : m_widget(widget), m_next(g_repainted) {
+    if (m_next) m_next->m_prev = this;
+    g_repainted = this;
+}
+
+RepaintAfterMemory::~RepaintAfterMemory() {
+    if (m_prev) m_prev->m_next = m_next;
+    else g_repainted = m_next;
+    if (m_next) m_next->m_prev = m_prev;
+}
+
+void RepaintAfterMemory::UpdateAll() {
+    for (RepaintAfterMemory* r = g_repainted; r; r = r->m_next) r->m_widget->update();
 }
 
 bool ReportOutOfMemory() {

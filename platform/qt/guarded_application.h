@@ -14,6 +14,8 @@
 
 #include <QApplication>
 
+class QWidget;
+
 #include <string>
 
 namespace wv {
@@ -31,7 +33,7 @@ public:
     // Made at start, so that it shows with no memory left.
     const ReadyMessage& NoMemoryMessage() const { return m_noMemory; }
     // Shows it, once however often memory fails while it is on the screen; once it has
-    // been closed, every window of the program paints itself whole again.
+    // been closed, every view of the program (RepaintAfterMemory) paints itself again.
     void ReportOutOfMemory();
 
     // How often memory's failure left a posted user command (PostUserCommand) and reached
@@ -42,7 +44,7 @@ public:
 private:
     const ReadyMessage m_noMemory;
     bool m_showing = false;  // the message is on the screen
-    bool m_repaintPosted = false;  // every window paints again once the event is over
+    bool m_repaintPosted = false;  // every view paints again once the event is over
     long m_commandEscapes = 0;
 };
 
@@ -58,6 +60,29 @@ public:
 
 private:
     const int m_uncaught;
+};
+
+// Held by a widget whose picture a paint may fail to make for want of memory (a view's
+// window image, which it then drops): once the memory message is closed, the guard asks
+// each such widget to paint again, so that none stays black or shows what the screen kept
+// of another window. Qt repaints the rest from what it holds. The views join themselves,
+// so that only widgets the program made whole are asked: Qt's own list of widgets keeps
+// those whose making ran out of memory inside Qt, freed. GUI thread only; joining and
+// leaving take no memory.
+class RepaintAfterMemory {
+public:
+    explicit RepaintAfterMemory(QWidget* widget) noexcept;
+    ~RepaintAfterMemory();
+    RepaintAfterMemory(const RepaintAfterMemory&) = delete;
+    RepaintAfterMemory& operator=(const RepaintAfterMemory&) = delete;
+
+    // Asks each to paint again.
+    static void UpdateAll();
+
+private:
+    QWidget* const m_widget;
+    RepaintAfterMemory* m_prev = nullptr;
+    RepaintAfterMemory* m_next = nullptr;
 };
 
 // Says that memory ran out, in the guarded application object's message: false where

@@ -2,6 +2,7 @@
 // mouse, passed on to the view.
 #pragma once
 
+#include "platform/qt/guarded_application.h"
 #include "platform/qt/scroll_view.h"
 
 #include <QAbstractScrollArea>
@@ -35,6 +36,8 @@ private:
 
     CScrollView* m_view;
     bool m_syncing = false;
+    // Its picture is the view's window image, which a paint without memory drops.
+    RepaintAfterMemory m_repaint{viewport()};
 };
 
 }  // namespace wv

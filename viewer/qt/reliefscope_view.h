@@ -4,6 +4,7 @@
 // new area never redraws the records.
 #pragma once
 
+#include "platform/qt/guarded_application.h"
 #include "viewer/view_logic.h"
 
 #include <QAbstractScrollArea>
@@ -58,6 +59,8 @@ private:
     bool m_syncing = false;
     // A file opened before the window had its size is fitted when it is first shown.
     bool m_fitPending = false;
+    // A paint without memory for the picture leaves it stale: painted again after the message.
+    RepaintAfterMemory m_repaint{viewport()};
 };
 
 }  // namespace wv
