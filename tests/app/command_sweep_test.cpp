@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QSettings>
+#include <QTimer>
 #include <QTreeWidget>
 
 // The solver's entry, as the program's commands reach it, stands in for the solver: a run
@@ -175,6 +176,17 @@ QApplication& App() {
     return *app;
 }
 
+// Closes Wavora's main window from the application's event loop, as in the program: the
+// close ends that loop, and called outside it that exit would stay pending and end every
+// modal dialog a later test of the process opens at once, unanswered.
+void CloseFromTheLoop(QWidget* w) {
+    QTimer::singleShot(0, w, [w] {
+        w->close();
+        QCoreApplication::exit(0);
+    });
+    QCoreApplication::exec();
+}
+
 // No desktop program is started from the sweep.
 class SweepHost : public QtAppHost {
 public:
@@ -274,7 +286,7 @@ protected:
     }
     void TearDown() override {
         CCalThreads::CancelAndJoinAll();
-        if (w) w->close();
+        if (w) CloseFromTheLoop(w);
         app.reset();
         host.reset();
         testsupport::ForgetInstalledViews();
@@ -430,7 +442,7 @@ TEST(WavoraCommandTable, EachIsEnabledInAContextOrSkipped) {
         note();
         app.ExecuteCommand(ids::ID_CLOSE_ALL);
         note();
-        w->close();
+        CloseFromTheLoop(w);
     }
     for (const CommandInfo& row : Commands().Rows())
         EXPECT_TRUE(enabled.count(row.id) || kSkipped.count(row.id)) << row.id << " " << row.text << " is never swept";
