@@ -70,16 +70,17 @@ void SetDigitalMapNodes(CTydDocData& doc, int type) {
     const int rows = mesh.GetMeshCountY();
     const double size = doc.m_calcArea.GetMeshSize();
 
-    for (int i = 0; i < mesh.GetCount(); ++i) SetFlag(mesh, type, i, kFlagHidden);
-
     const CZmnInterval& set = doc.m_zmn.m_interval[IntervalSetOf(type)];
     const int r0 = InSpacings(set.m_ptRef.m_fY, size);
     const int c0 = InSpacings(set.m_ptRef.m_fX, size);
     const int dr = InSpacings(set.m_dStepDown, size);
     const int dc = InSpacings(set.m_dStepAcross, size);
 
+    // The lines first: without memory for them no flag has changed.
     const std::vector<int> columns = LatticeLines(c0, dc, cols);
-    for (int r : LatticeLines(r0, dr, rows)) {
+    const std::vector<int> lines = LatticeLines(r0, dr, rows);
+    for (int i = 0; i < mesh.GetCount(); ++i) SetFlag(mesh, type, i, kFlagHidden);
+    for (int r : lines) {
         for (int c : columns) {
             const int node = mesh.GetNodeIndex(r, c);
             if (node >= 0) SetFlag(mesh, type, node, kFlagShown);

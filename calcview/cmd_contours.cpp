@@ -8,6 +8,8 @@
 #include "calcdoc/height_check_dlg.h"
 
 #include <cmath>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace wv {
@@ -52,9 +54,23 @@ void OnDepthContours(CTydView& v) {
     dlg.m_dInterval = para.GetInterval();
     dlg.m_levels = LevelsOf(para);
     if (CTydView::RunDialog(dlg) != IDOK) return;
-    StoreLevels(doc.m_contPara, dlg);
-    if (v.Host()) v.Host()->WaitCursor(true);
-    const int r = MakeDepthContours(v);
+    // The levels and the figure stay aside until the new contours stand: memory that runs
+    // out while they are traced puts them back.
+    CContPara levels = doc.m_contPara;
+    CHCheckPoint points = doc.m_hcheckPoints;
+    CHCheckLine lines = doc.m_hcheckLines;
+    int r = -1;
+    try {
+        StoreLevels(doc.m_contPara, dlg);
+        if (v.Host()) v.Host()->WaitCursor(true);
+        r = MakeDepthContours(v);
+    } catch (const std::bad_alloc&) {
+        doc.m_contPara = std::move(levels);
+        doc.m_hcheckPoints = std::move(points);
+        doc.m_hcheckLines = std::move(lines);
+        if (v.Host()) v.Host()->WaitCursor(false);
+        throw;
+    }
     if (v.Host()) v.Host()->WaitCursor(false);
     if (r >= 0) {
         v.SetModified();

@@ -7,6 +7,9 @@
 #include "calcdoc/digital_map_interval_dlg.h"
 #include "draw/digital_map_draw.h"
 
+#include <new>
+#include <utility>
+
 namespace wv {
 
 namespace {
@@ -58,15 +61,23 @@ void Place(CTydView& v, const PlaceCommand& c) {
         dlg.SetAreaExtent(doc);
         dlg.m_pZmn = &doc.m_zmn;
     }
-    if (CTydView::RunDialog(dlg) != IDOK) return;
-    dlg.StoreTo(doc, c.set);
-    CZmn_Inf& z = doc.m_zmn;
-    if (c.mode != 0) {
-        v.SetMouseMode(c.mode);
-    } else {
-        SetDigitalMapNodes(doc, c.nodeType);
-        v.SetModified();
+    // The dialog's OK stores the base point of the coordinate kinds, the steps follow:
+    // memory that runs out before the map is laid (the mode's cursor, the lattice) puts
+    // the drawing conditions back as they were.
+    CZmn_Inf conditions = doc.m_zmn;
+    try {
+        if (CTydView::RunDialog(dlg) != IDOK) return;
+        dlg.StoreTo(doc, c.set);
+        if (c.mode != 0)
+            v.SetMouseMode(c.mode);
+        else
+            SetDigitalMapNodes(doc, c.nodeType);
+    } catch (const std::bad_alloc&) {
+        doc.m_zmn = std::move(conditions);
+        throw;
     }
+    CZmn_Inf& z = doc.m_zmn;
+    if (c.mode == 0) v.SetModified();
     v.m_nSelNode = -1;
     switch (c.set) {
     case 0: z.m_bCheckMap = 1; break;

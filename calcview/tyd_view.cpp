@@ -77,6 +77,10 @@ CTydView::~CTydView() { OnDestroy(); }
 
 void CTydView::OnInitialUpdate() {
     if (Doc().m_info.m_bFreeRotation != 0) m_view.coord.SetAngle(Doc().m_zmn.m_dRotation);
+    // The document's angle follows its waves from the start, as each drawing sets it: a
+    // window whose first paint did not come (memory ran out in Qt's painting) keeps and
+    // saves the angle it is to show.
+    else Doc().m_zmn.m_dRotation = -GetWaveDirAngle(Doc());
     OnViewWhole();
 }
 

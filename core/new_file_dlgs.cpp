@@ -96,6 +96,7 @@ void CNewTydDlg::OnOK() {
         ShowMessage({CannotCreate(m_strPath), msg::kNewTydCaption, MbIcon::Warning});
         return;
     }
+    m_bMade = true;
     EndDialog(IDOK);
 }
 
@@ -146,13 +147,14 @@ void CNewProjectDlg::OnOK() {
                                                     MbIcon::Warning});
         return;
     }
-    const std::string file = GetProjectFile();
-    if (!CreateEmptyFile(file)) {
+    m_strFile = GetProjectFile();
+    if (!CreateEmptyFile(m_strFile)) {
         // Leave nothing behind: the folder was made for this project a moment ago.
         ::rmdir(m_strProjectDir.c_str());
-        ShowMessage({CannotCreate(file), msg::kNewProjectCaption, MbIcon::Warning});
+        ShowMessage({CannotCreate(m_strFile), msg::kNewProjectCaption, MbIcon::Warning});
         return;
     }
+    m_bMade = true;
     EndDialog(IDOK);
 }
 

@@ -34,6 +34,7 @@ public:
     std::string m_strPath;    // the created file, UTF-8 path
     std::string m_strName;    // the name as typed, without ".TYD"
     std::string m_strFolder;  // the open project's folder
+    bool m_bMade = false;     // the OK made the file at m_strPath
 
 protected:
     void DoDataExchange(CDataExchange&) override {}
@@ -55,6 +56,8 @@ public:
     std::string m_strProjectDir;  // location + name
     std::string m_strLocation;    // where the project folder is made
     std::string m_strName;        // the project name, without ".TIK"
+    std::string m_strFile;        // the project file it made: folder/name.TIK
+    bool m_bMade = false;         // the OK made the folder and its file
 
     // "参照(&F)": the folder browser of the UI service, without a title.
     void OnBrowse();

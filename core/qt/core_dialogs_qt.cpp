@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <cmath>
+#include <unistd.h>
 #include <utility>
 
 namespace wv {
@@ -65,18 +66,42 @@ std::unique_ptr<DialogHost> ShowSplash(CSplashDlg& dlg, QWidget* parent) {
     return host;
 }
 
+namespace {
+
+// What a dialog's OK made goes again unless the dialog ends with it: memory that runs out
+// between the making and the dialog's end leaves the dialog open, and a cancel then must
+// leave nothing behind.
+struct Unmade {
+    const std::string& file;
+    const std::string* folder;
+    const bool& made;
+    bool kept = false;
+    ~Unmade() {
+        if (kept || !made) return;
+        ::unlink(file.c_str());
+        if (folder) ::rmdir(folder->c_str());
+    }
+};
+
+}  // namespace
+
 std::string RunNewTydDialog(const std::string& projectFolder, QWidget* parent) {
     CNewTydDlg dlg;
     dlg.SetFolder(projectFolder);
+    Unmade unmade{dlg.m_strPath, nullptr, dlg.m_bMade};
+    if (RunDialog(dlg, parent) != IDOK) return std::string();
     // Moved, not copied: once the dialog has made the file, nothing may fail before the
     // application has its name (it removes the file when the document does not open).
-    return RunDialog(dlg, parent) == IDOK ? std::move(dlg.m_strPath) : std::string();
+    unmade.kept = true;
+    return std::move(dlg.m_strPath);
 }
 
 bool RunNewProjectDialog(std::string& folder, std::string& name, QWidget* parent) {
     CNewProjectDlg dlg;
+    Unmade unmade{dlg.m_strFile, &dlg.m_strProjectDir, dlg.m_bMade};
     if (RunDialog(dlg, parent) != IDOK) return false;
     // Moved, as the file's name above: the folder and the file are made.
+    unmade.kept = true;
     folder = std::move(dlg.m_strProjectDir);
     name = std::move(dlg.m_strName);
     return true;

@@ -338,10 +338,17 @@ template <class F> void DialogHost::Dispatch(F&& f) {
     // A message box shown by a handler takes the focus from the dialog; that focus loss
     // and any other event arriving meanwhile belong to the handler's own doing.
     if (m_dispatching || m_closing) return;
-    m_dispatching = true;
-    f();
-    Sync();
-    m_dispatching = false;
+    {
+        // A handler that runs out of memory leaves through here to the guard, which says
+        // so; the dialog is still the user's, and its next click (a Cancel) must be heard.
+        struct Over {
+            bool& dispatching;
+            ~Over() { dispatching = false; }
+        } over{m_dispatching};
+        m_dispatching = true;
+        f();
+        Sync();
+    }
     if (const int result = m_model.Result()) {
         m_closing = true;
         QDialog::done(result);

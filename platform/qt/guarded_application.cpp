@@ -14,6 +14,9 @@ namespace {
 // An exception is leaving a posted command. The guard's state is the GUI thread's.
 thread_local bool t_commandEscaping = false;
 
+// The loop level of the innermost event the guard takes (-1: none).
+thread_local int t_guardedLevel = -1;
+
 // The widgets asked to paint again after the memory message.
 RepaintAfterMemory* g_repainted = nullptr;
 
@@ -35,6 +38,19 @@ GuardedApplication::GuardedApplication(int& argc, char** argv, const std::string
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     // The GUI thread's handlers only: the guard's state is that thread's.
     if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
+    // An event sent from inside another's handler, in the same loop (Qt's own: the font
+    // change of a widget given its parent, a show, a layout), is part of that handler's
+    // work: memory's failure in it goes back to the code that sent it, which drops what it
+    // was making. Taken here it would leave Qt's widget half changed, told that its event
+    // was done, for a later call to crash on. A paint is the one Qt goes on from: it
+    // paints a window's widgets in turn, and one that fails keeps its region to paint.
+    const int level = thread()->loopLevel();
+    if (level == t_guardedLevel && event->type() != QEvent::Paint) return QApplication::notify(receiver, event);
+    struct Guarding {
+        const int outer;
+        explicit Guarding(int level) noexcept : outer(std::exchange(t_guardedLevel, level)) {}
+        ~Guarding() { t_guardedLevel = outer; }
+    } guarding(level);
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::bad_alloc&) {

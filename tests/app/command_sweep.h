@@ -8,15 +8,20 @@
 #pragma once
 
 #include "calcdoc/calcdoc_test_util.h"
+#include "platform/qt/dialog_host.h"
 #include "platform/qt/guarded_application.h"
 #include "support/alloc_faults.h"
 #include "support/crash_attribution.h"
+#include "support/dialog_files.h"
 #include "support/sanitizers.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -200,40 +205,120 @@ private:
     std::set<std::string> m_dirs;
 };
 
-// Closes every dialog a command opens as a user who cancels it does; a file dialog gets
-// `FileAnswer()` when set.
-class DialogCanceller : public QObject {
+// Answers every dialog a command opens as a user who completes it does, so that the
+// command goes on to its own work. A dialog of the program's own (a DialogHost) gets OK
+// on its defaults, or on what the test types for it first (`Typing`, by its caption); the
+// OK is the program's work and runs with the allocations failing. A Qt file dialog gets a
+// file that its filter takes: one read from in/ of `Folder()`, one written into out/. A
+// print preview is looked at and closed; any other dialog (a print dialog, an about box)
+// gets OK. A dialog whose own check refuses the OK (it says why and stays open) is
+// cancelled, as a user who cannot satisfy it does, and its caption noted
+// (`RefusedOk`). Each caption gets OK once a command: a dialog shown again (a command
+// that asks for the next point until cancelled) is cancelled, so that nothing loops.
+// Windows shown without a modal loop (the data tree, the result list) stay as shown.
+class DialogAnswerer : public QObject {
 public:
-    static std::string& FileAnswer() {
-        static std::string answer;
-        return answer;
+    using Typing = std::function<void(QDialog*)>;
+    static std::string& Folder() {
+        static std::string folder;
+        return folder;
+    }
+    static std::map<QString, Typing>& Typed() {
+        static std::map<QString, Typing> typed;
+        return typed;
+    }
+    // The captions of the dialogs whose OK was refused in this command, "|" between.
+    static std::string& RefusedOk() {
+        static std::string refused;
+        return refused;
+    }
+    // A command begins: no dialog has been answered yet.
+    static void NewCommand() {
+        Answered().clear();
+        RefusedOk().clear();
     }
     static void Install() {
-        static DialogCanceller* c = [] {
-            auto* d = new DialogCanceller;
+        static DialogAnswerer* a = [] {
+            auto* d = new DialogAnswerer;
             qApp->installEventFilter(d);
             return d;
         }();
-        (void)c;
+        (void)a;
     }
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() != QEvent::Show) return false;
         auto* d = qobject_cast<QDialog*>(o);
-        if (!d) return false;
+        if (!d || d->windowModality() == Qt::NonModal) return false;
         Unarmed test;
         QPointer<QDialog> dialog(d);
-        QTimer::singleShot(0, d, [dialog] {
-            Unarmed test;
-            if (!dialog) return;
-            auto* file = qobject_cast<QFileDialog*>(dialog.data());
-            if (file && !FileAnswer().empty()) {
-                file->selectFile(QString::fromStdString(FileAnswer()));
-                static_cast<QDialog*>(file)->accept();
-            } else {
-                dialog->reject();
-            }
-        });
+        QTimer::singleShot(0, d, [dialog] { Answer(dialog); });
         return false;
+    }
+
+private:
+    static std::set<QString>& Answered() {
+        static std::set<QString> answered;
+        return answered;
+    }
+    static void Answer(const QPointer<QDialog>& dialog) {
+        if (!dialog || !dialog->isVisible()) return;
+        auto* host = qobject_cast<DialogHost*>(dialog.data());
+        {
+            Unarmed test;
+            if (!Answered().insert(dialog->windowTitle()).second) {
+                dialog->reject();
+                return;
+            }
+            if (auto* file = qobject_cast<QFileDialog*>(dialog.data())) {
+                const QString answer = FileFor(*file);
+                if (answer.isEmpty()) return file->reject();
+                file->selectFile(answer);
+                return static_cast<QDialog*>(file)->accept();
+            }
+            if (qobject_cast<QPrintPreviewDialog*>(dialog.data())) return dialog->reject();
+            // No printer here: a print dialog prints to the file a user names in it.
+            if (auto* print = qobject_cast<QPrintDialog*>(dialog.data()))
+                if (auto* name = print->findChild<QLineEdit*>(QStringLiteral("filename")); name && name->isEnabled())
+                    name->setText(QString::fromStdString(Folder() + "/out/print.pdf"));
+            if (!host) return dialog->accept();
+            const auto typing = Typed().find(dialog->windowTitle());
+            if (typing != Typed().end()) typing->second(dialog);
+        }
+        // The OK is the program's, and memory may run out in it: then the guard says so, as
+        // it would for the click, and the user, who still sees the dialog, cancels it.
+        try {
+            host->accept();
+        } catch (const std::bad_alloc&) {
+            ReportOutOfMemory();
+        }
+        if (!dialog || !dialog->isVisible()) return;
+        {
+            Unarmed test;
+            RefusedOk() += (RefusedOk().empty() ? "" : "|") + dialog->windowTitle().toStdString();
+        }
+        dialog->reject();
+    }
+    // A file the dialog's filters take: read ones the first of in/ in name order, written
+    // ones "saved" with the dialog's extension in out/.
+    static QString FileFor(QFileDialog& file) {
+        FileDialogOptions o;
+        for (const QString& f : file.nameFilters()) {
+            const qsizetype open = f.lastIndexOf(u'('), close = f.lastIndexOf(u')');
+            if (open >= 0 && close > open) o.filters.push_back({f.toStdString(), f.mid(open + 1, close - open - 1).toStdString()});
+        }
+        const QString folder = QString::fromStdString(Folder());
+        if (file.acceptMode() == QFileDialog::AcceptSave) {
+            o.defaultExt = file.defaultSuffix().toStdString();
+            return folder + "/out/" + QString::fromStdString(testsupport::SavedNameFor(o));
+        }
+        std::string path = testsupport::FirstFileForFilters(Folder() + "/in", o);
+        if (path.empty()) {  // only the all-files filter: the first file
+            std::set<fs::path> files;
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator(Folder() + "/in", ec)) files.insert(e.path());
+            if (!files.empty()) path = files.begin()->string();
+        }
+        return QString::fromStdString(path);
     }
 };
 
@@ -277,6 +362,7 @@ struct Run {
     std::string freedBy;   // a signal: whose code freed the block whose pattern a register held
     bool terminated = false;  // the exception reached a function that may not throw
     long escaped = 0;  // memory's failures that left a command through Qt's frames (the guard's count)
+    std::string refusedOk;  // the dialogs whose OK their own check refused
     std::map<std::string, std::string> fp;
 };
 
@@ -304,6 +390,7 @@ inline std::map<std::string, std::string> Parse(const std::string& text, Run& r)
         else if (key == "!freed") r.freedBy = value;
         else if (key == "!terminate") r.terminated = true;
         else if (key == "!escaped") r.escaped = std::atol(value.c_str());
+        else if (key == "!refusedok") r.refusedOk = value;
         else m[key] = value;
     }
     return m;
@@ -338,6 +425,7 @@ inline Run RunInChild(Context& c, int id, long nth, allocfaults::Mode mode, int 
         bool fired = false;
         long allocs = 0;
         if (id != 0) {
+            DialogAnswerer::NewCommand();
             c.give(id);
             Arming::Start(nth, mode);
             try {
@@ -355,7 +443,8 @@ inline Run RunInChild(Context& c, int id, long nth, allocfaults::Mode mode, int 
         for (char& ch : first)
             if (ch == '\n' || ch == '\t') ch = ' ';
         std::string text = "!allocs\t" + std::to_string(allocs) + "\n!fired\t" + (fired ? "1" : "0") +
-                           "\n!memory\t" + (memory ? "1" : "0") + "\n!message\t" + first + "\n" + fp;
+                           "\n!memory\t" + (memory ? "1" : "0") + "\n!message\t" + first +
+                           "\n!refusedok\t" + DialogAnswerer::RefusedOk() + "\n" + fp;
         if (const auto* guard = dynamic_cast<GuardedApplication*>(QCoreApplication::instance()))
             text += "\n!escaped\t" + std::to_string(guard->CommandEscapes()) + "\n";
         WriteAllTo(out, text);
@@ -469,6 +558,9 @@ struct CommandTally {
     roadtest::SweepCount once, fromThereOn;
     long allocs = 0;
     long library = 0;  // runs ended by a crash inside a library, not the program's code
+    long saidAfter = 0;  // completed runs that said memory ran out once the work was done
+    bool changesNothing = false;  // the unfailed run left everything as it was
+    std::string refusedOk;  // the dialogs whose OK refused their defaults in the unfailed run
 };
 
 // What the judgement of a run rests on: why, and where a library's own allocation first
@@ -496,6 +588,8 @@ inline CommandTally SweepCommand(Context& c, int id, const std::map<std::string,
     for (const auto& [k, v] : done.fp)
         if (again.fp.count(k) && again.fp.at(k) != v) changing.insert(k);
     tally.allocs = done.allocs;
+    tally.changesNothing = Differences(done.fp, before, changing).empty();
+    tally.refusedOk = done.refusedOk;
     const bool asks = c.asking.count(id) != 0;
     Run declined;
     if (asks) {
@@ -560,14 +654,19 @@ inline CommandTally SweepCommand(Context& c, int id, const std::map<std::string,
                     what = "memory's failure left a command through Qt's frames";
                     break;
                 }
-                const std::vector<std::string> fromDone = Differences(r.fp, done.fp, changing);
-                if (fromDone.empty()) {
-                    ++count.completed;
-                    continue;
-                }
+                // Said that memory ran out and left everything as it was: refused, also where
+                // the unfailed run changes nothing either.
                 const std::vector<std::string> fromBefore = Differences(r.fp, before, changing);
                 if (r.memory && fromBefore.empty()) {
                     ++count.refused;
+                    continue;
+                }
+                // The whole new state. A memory message with it comes from after the work
+                // (its redraw, a message or window that shows it): counted apart.
+                const std::vector<std::string> fromDone = Differences(r.fp, done.fp, changing);
+                if (fromDone.empty()) {
+                    ++count.completed;
+                    if (r.memory) ++tally.saidAfter;
                     continue;
                 }
                 if (r.memory && asks && Differences(r.fp, declined.fp, changing).empty()) {
@@ -578,6 +677,10 @@ inline CommandTally SweepCommand(Context& c, int id, const std::map<std::string,
                 const std::vector<std::string>& shown = r.memory ? fromBefore : fromDone;
                 what = r.memory ? "refused with a memory message but changed " : "neither completed nor refused (";
                 for (std::size_t i = 0; i < shown.size() && i < 3; ++i) what += (i ? ", " : "") + shown[i];
+                if (r.memory) {
+                    what += "; not as the unfailed run left ";
+                    for (std::size_t i = 0; i < fromDone.size() && i < 3; ++i) what += (i ? ", " : "") + fromDone[i];
+                }
                 if (!r.memory) what += r.message.empty() ? "; no message)" : "; said \"" + r.message + "\")";
                 break;
             }
@@ -588,9 +691,11 @@ inline CommandTally SweepCommand(Context& c, int id, const std::map<std::string,
             if (hangs >= 2) break;  // a third would only cost time
         }
     }
-    std::printf("[alloc-sweep] %s %d %s: %ld allocations, %ld runs ended inside a library\n  one allocation "
-                "failing: %s\n  every allocation from the n-th on failing: %s\n",
-                c.name.c_str(), id, name.c_str(), tally.allocs, tally.library, tally.once.Summary().c_str(),
+    std::printf("[alloc-sweep] %s %d %s: %ld allocations, %ld runs ended inside a library, %ld completed and "
+                "then said memory ran out%s\n  one allocation failing: %s\n  every allocation from the n-th on "
+                "failing: %s\n",
+                c.name.c_str(), id, name.c_str(), tally.allocs, tally.library, tally.saidAfter,
+                tally.changesNothing ? "; the unfailed run changes nothing" : "", tally.once.Summary().c_str(),
                 tally.fromThereOn.Summary().c_str());
     std::fflush(stdout);
     return tally;
@@ -616,8 +721,10 @@ inline long LibraryBound(const std::string& key) {
 }
 
 // Sweeps the enabled commands of a context whose index modulo `shards` is `shard`;
-// fails for every fault of a command not in `known`.
-inline void SweepContext(Context& c, const Listed& known, const Listed& skipped, int shard = 0, int shards = 1) {
+// fails for every fault of a command not in `known`, and for a command whose unfailed
+// run changes nothing unless `unchanging` says why.
+inline void SweepContext(Context& c, const Listed& known, const Listed& skipped, int shard = 0, int shards = 1,
+                         const Listed& unchanging = {}) {
     WAVORA_SKIP_UNDER_ASAN("only operator new can be failed, the C library's allocations being the "
                            "sanitizer's; and a fault inside Qt is told from the program's by the plain "
                            "build's traces");
@@ -635,6 +742,7 @@ inline void SweepContext(Context& c, const Listed& known, const Listed& skipped,
         long n = 0;
         char mode[8] = "";
         if (std::sscanf(one, "%d:%ld:%7s", &id, &n, mode) == 3 && c.enabled(id)) {
+            DialogAnswerer::NewCommand();
             c.give(id);
             Arming::Start(n, std::string(mode) == "on" ? allocfaults::Mode::FromThereOn : allocfaults::Mode::Once);
             c.run();
@@ -650,6 +758,7 @@ inline void SweepContext(Context& c, const Listed& known, const Listed& skipped,
     if (std::getenv("WAVORA_SWEEP_SHOW"))
         for (const auto& [k, v] : before.fp) std::printf("[alloc-sweep] before: %s %s\n", k.c_str(), v.c_str());
     std::vector<Fault> faults, library;
+    std::vector<std::pair<int, std::string>> unchanged;  // each with the dialogs that refused their OK
     int index = 0, swept = 0;
     // One command alone, to look at: WAVORA_SWEEP_ONLY=id.
     const char* only = std::getenv("WAVORA_SWEEP_ONLY");
@@ -657,14 +766,24 @@ inline void SweepContext(Context& c, const Listed& known, const Listed& skipped,
         if (skipped.count(id) || !c.enabled(id)) continue;
         if (only && std::atoi(only) != id) continue;
         if (index++ % shards != shard) continue;
-        SweepCommand(c, id, before.fp, faults, library);
+        const CommandTally tally = SweepCommand(c, id, before.fp, faults, library);
+        if (tally.changesNothing) unchanged.push_back({id, tally.refusedOk});
         ++swept;
     }
     UseFileCalls(previous);
     const std::string key = c.name + " " + std::to_string(shard);
     const long bound = LibraryBound(key);
-    std::printf("[alloc-sweep] %s: %d commands swept, %zu runs ended inside a library (at most %ld)\n", key.c_str(),
-                swept, library.size(), bound);
+    std::printf("[alloc-sweep] %s: %d commands swept, %zu of them change nothing unfailed, %zu runs ended inside a "
+                "library (at most %ld)\n",
+                key.c_str(), swept, unchanged.size(), library.size(), bound);
+    for (const auto& [id, refusedOk] : unchanged) {
+        const std::string line = c.name + " " + std::to_string(id) + " " + c.text(id) +
+                                 (refusedOk.empty() ? "" : " (OK refused by 「" + refusedOk + "」)");
+        if (unchanging.count(id))
+            std::printf("[alloc-sweep] changes nothing: %s: %s\n", line.c_str(), unchanging.at(id).c_str());
+        else
+            ADD_FAILURE() << line << " changes nothing unfailed and is not listed with why";
+    }
     for (const Fault& f : library)
         std::printf("[alloc-sweep] inside a library: %s %d %s, %s, n = %ld: %s\n", c.name.c_str(), f.id,
                     f.command.c_str(), f.mode.c_str(), f.n, f.what.c_str());

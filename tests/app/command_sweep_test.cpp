@@ -2,12 +2,13 @@
 // active, with a calculation view of the bay active) and of Tydchain's menus, run with its
 // allocations failing (tests/app/command_sweep.h). Questions are answered OK / Yes (the
 // calculate command goes past its start question, to a stand-in solver), file dialogs
-// with files of the test's folder, and every dialog is cancelled; a command that enters a
-// mouse mode only enters it.
+// with files of the test's folder, and every dialog is completed as a user does; a
+// command that enters a mouse mode only enters it.
 // The engine's headers go before Qt's, whose "slots" keyword they use as a name.
 #include "calcview/qt/tyd_scroll_view.h"
 #include "app/qt/install_views.h"
 #include "app/qt/main_window.h"
+#include "app/qt/shell_dialogs.h"
 #include "app/qt/qt_app_host.h"
 #include "app/app_texts.h"
 #include "app/wavora_app.h"
@@ -15,10 +16,13 @@
 #include "batch/qt/tydchain_window.h"
 #include "batch/batch_test_util.h"
 #include "calc/cal_threads.h"
+#include "calcdoc/calc_small_dlgs.h"
+#include "calcdoc/digital_map_interval_dlg.h"
 #include "calcdoc/tyd_doc.h"
 #include "command_sweep.h"
 #include "core/calc_progress.h"
 #include "core/command_ids.h"
+#include "core/new_file_dlgs.h"
 #include "platform/command_table.h"
 #include "platform/qt/command_gate.h"
 #include "platform/qt/guarded_application.h"
@@ -32,10 +36,12 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 #include <QTreeWidget>
 
 // The solver's entry, as the program's commands reach it, stands in for the solver: a run
@@ -69,12 +75,72 @@ const Listed kSkipped = {
     {ids::ID_FILE_MRU_FILE1 + 2, "the recent list's later entries"},
     {ids::ID_FILE_MRU_FILE4, "the recent list's later entries"},
 };
+// The commands whose unfailed run changes nothing, their dialogs completed, with why
+// (docs/fault_suite.md repeats the list). Any other command that changes nothing fails
+// the sweep: its own work was not reached.
+const Listed kChangesNothing = [] {
+    Listed l = {
+        {ids::ID_DUMMY, "the Help menu's placeholder: does nothing"},
+        {32775, "saves every open document as it stands: unmodified here, the same bytes"},
+        {57603, "saves the document as it stands: unmodified here, the same bytes"},
+        {32776, "closes every document: none is open without a document"},
+        {32779, "fits the figure to the window"},
+        {32780, "draws the figure again"},
+        {32781, "enters the mouse mode that turns the view"},
+        {32868, "enters the mouse mode that measures a distance"},
+        {32788, "sets the digitizer's drawing for the session: no document or file holds it"},
+        {32789, "reads points from the digitizer: there is no tablet (its port does not open)"},
+        {32790, "reads lines from the digitizer: there is no tablet (its port does not open)"},
+        {32791, "sets the digitizer's port: a setting (the settings are not watched)"},
+        {32827, "shows the drawing's base view"},
+        {32829, "enters the mouse mode that sets the calculation area"},
+        {32833, "shows or hides the land fill of the view"},
+        {32836, "enters the mouse mode that places the drawing's frame"},
+        {32837, "enters the mouse mode that places the north mark"},
+        {32839, "enters the mouse mode that places the incident-wave mark"},
+        {32847, "shows the heights of result contours: there are none in the calculation"},
+        {32856, "enters the mouse mode that sets the data frame"},
+        {32857, "enters the mouse mode that removes the data frame"},
+        {32858, "shows the result list of the output points"},
+        {32897, "opens a manual (PDF) with the desktop's viewer, not started here"},
+        {57667, "opens a manual (PDF) with the desktop's viewer, not started here"},
+        {32898, "starts the updater, a program of its own: not in the start folder (said so)"},
+        {32899, "turns the update check at start on or off: a setting (the settings are not watched)"},
+        {32901, "shows the updater's history: its file is not in the start folder (said so)"},
+        {57601, "shows the data tree, from which a calculation is opened"},
+        {57606, "sets up the printer for the session"},
+        {57609, "shows the print preview"},
+        {ids::ID_FILE_MRU_FILE1, "opens the most recent file: with a document open, the one open already"},
+        {57649, "arranges the windows"},
+        {57650, "arranges the windows"},
+        {57651, "arranges the windows"},
+        {57664, "shows the version"},
+        {59392, "shows or hides the tool bar"},
+        {59393, "shows or hides the status bar"},
+    };
+    for (int id : {32777, 32778}) l[id] = "enters the mouse mode that zooms";
+    // The terrain's points, lines and blocks are edited by clicks in these modes.
+    for (int id : {32783, 32784, 32793, 32794, 32795, 32796, 32797, 32798, 32799, 32800, 32801, 32802, 32803, 32804,
+                   32805, 32806, 32807, 32808, 32809, 32810, 32813, 32816, 32817, 32818, 32820, 32821, 32823, 32824,
+                   32902, 32904, 32905, 32906, 32907, 32908})
+        l[id] = "enters a mouse mode of the project view";
+    for (int id : {32843, 32844, 32845, 32846})
+        l[id] = "enters a mouse mode that edits result contours: there are none in the calculation";
+    for (int id : {32850, 32851, 32854, 32855, 32884, 32886})
+        l[id] = "enters the mouse mode that shows, hides or deletes a map's node values";
+    return l;
+}();
+const Listed kTydchainChangesNothing = {{57664, "shows the version"}};
 
 // File dialogs answered as a user of the test's folder would: files written go to out/,
-// files read come from in/.
+// files read come from in/, the first that the dialog's filter takes, or the one named
+// for the command where its filter takes any file or the wrong one.
 class SweepUi : public ScriptedUi {
 public:
-    explicit SweepUi(std::string start) : m_start(std::move(start)) {}
+    explicit SweepUi(std::string start, std::map<int, std::string> named = {})
+        : m_start(std::move(start)), m_named(std::move(named)) {}
+    // The command being given.
+    int command = 0;
     bool FileDialog(const FileDialogOptions& o, std::string& path) override {
         sweep::Unarmed test;
         path = Answer(o);
@@ -89,9 +155,11 @@ public:
 private:
     std::string Answer(const FileDialogOptions& o) const {
         if (o.mode == FileDialogOptions::Mode::Save) return m_start + "/out/" + testsupport::SavedNameFor(o);
+        if (const auto named = m_named.find(command); named != m_named.end()) return m_start + "/in/" + named->second;
         return testsupport::FirstFileForFilters(m_start + "/in", o);
     }
     std::string m_start;
+    std::map<int, std::string> m_named;
 };
 
 bool SaidMemory(ScriptedUi& ui, std::string* first) {
@@ -113,6 +181,17 @@ QApplication& App() {
     return *app;
 }
 
+// Closes Wavora's main window from the application's event loop, as in the program: the
+// close ends that loop, and called outside it that exit would stay pending and end every
+// modal dialog a later test of the process opens at once, unanswered.
+void CloseFromTheLoop(QWidget* w) {
+    QTimer::singleShot(0, w, [w] {
+        w->close();
+        QCoreApplication::exit(0);
+    });
+    QCoreApplication::exec();
+}
+
 // No desktop program is started from the sweep.
 class SweepHost : public QtAppHost {
 public:
@@ -122,6 +201,8 @@ public:
     }
 };
 
+// What the commands read: in/ for the file dialogs; beside the calculation its mesh
+// file; in the start folder the figure exports' converters.
 void BringInputFiles(const std::string& start) {
     const fs::path in = fs::path(start) / "in", src(WAVORA_SOURCE_DIR);
     fs::create_directories(in);
@@ -130,6 +211,21 @@ void BringInputFiles(const std::string& start) {
     fs::copy_file(src / "examples/smallbay/SMALLBAY.DAT", in / "SMALLBAY.DAT");
     fs::copy_file(src / "examples/bay/BAY/BAY.TIK", in / "OTHER.TIK");
     std::ofstream(in / "POINTS.CSV") << "1000.0,1200.0,-5.0\r\n1100.0,1250.0,-6.0\r\n";
+    // Kind (1 a coastline, 2 a depth line), depth, x, y, line number.
+    std::ofstream(in / "LINES.CSV") << "1,0.0,1000.0,1200.0,1\r\n1,0.0,1100.0,1250.0,1\r\n2,5.0,1000.0,1300.0,2\r\n"
+                                       "2,5.0,1200.0,1350.0,2\r\n";
+    // A 5 x 4 mesh of 50 m, its depths row by row from the top; 0 is land.
+    std::ofstream(fs::path(start) / "BAY/BAY1_M1.CSV")
+        << "5,4,50.0,0.00\r\n0,0,1.5,2.5,3.5\r\n0,1.0,2.0,3.0,4.0\r\n0.5,1.5,2.5,3.5,4.5\r\n1.0,2.0,3.0,4.0,5.0\r\n";
+    // The converters write the file their job names (its last line for DXF, the one
+    // before for BFO).
+    for (const char* dxf : {"linefold", "Vectorex"})
+        std::ofstream(fs::path(start) / dxf) << "#!/bin/sh\nout=$(tr -d '\\r' < dxf_conv.tmp | tail -n 1)\n"
+                                                "echo converted > \"$out\"\n";
+    std::ofstream(fs::path(start) / "Shapewright")
+        << "#!/bin/sh\nout=$(tr -d '\\r' < bfo_conv.tmp | tail -n 2 | head -n 1)\necho converted > \"$out\"\n";
+    for (const char* program : {"linefold", "Vectorex", "Shapewright"})
+        fs::permissions(fs::path(start) / program, fs::perms::owner_exec, fs::perm_options::add);
 }
 
 // Wavora started in the test's folder with both views, in one of three contexts.
@@ -143,12 +239,15 @@ protected:
         // No tablet on this machine: the digitizer's port is one that does not exist.
         apptest::WriteFile(here + "/config/KTR Applications/Wavora.ini", "[Digitizer]\nPort=" + here + "/no-tablet\n");
         BringInputFiles(here);
-        sweep::DialogCanceller::Install();
+        sweep::DialogAnswerer::Install();
+        sweep::DialogAnswerer::Folder() = here;
         SetCalcProgressFactory([] { return std::unique_ptr<CCalcProgressDlg>(new CTestCalcProgressDlg()); });
         host = std::make_unique<SweepHost>();
         app = std::make_unique<CWavoraApp>(*host);
         host->SetApp(app.get());
         ASSERT_TRUE(app->InitInstance());
+        // New and the new-project command ask through the program's own dialogs.
+        InstallShellDialogs();
         w = host->Window();
         InstallViews(*app, *host);
         w->resize(1000, 700);
@@ -160,16 +259,47 @@ protected:
         } else if (context == std::string("nodocument")) {
             app->ExecuteCommand(ids::ID_CLOSE_ALL);
         }
+        // What a user types where a dialog's defaults are refused or say nothing new:
+        // the steps of a map its mesh's pitch, a vector range the mesh's; new names, a new
+        // project in out/.
+        sweep::DialogAnswerer::Typed() = {
+            {QStringLiteral("新規作成"),
+             [](QDialog* d) { Edit(d, CNewTydDlg::kName)->setText(QStringLiteral("NEWCALC")); }},
+            {QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄの新規作成"),
+             [this](QDialog* d) {
+                 Edit(d, CNewProjectDlg::kName)->setText(QStringLiteral("NEWPROJ"));
+                 Edit(d, CNewProjectDlg::kLocation)->setText(QString::fromStdString(here + "/out"));
+             }},
+            {QStringLiteral("デジタルマップの表示間隔"), TypeIntervals},
+            {QStringLiteral("ベクトルの表示間隔"), TypeIntervals},
+            {QStringLiteral("名前を付けて保存"),
+             [](QDialog* d) { Edit(d, CFileSaveDlg::kFileName)->setText(QStringLiteral("SAVEDAS")); }},
+        };
         Settle();
         ui.Clear();
     }
+    static QLineEdit* Edit(QDialog* d, int id) { return d->findChild<QLineEdit*>(QStringLiteral("c%1").arg(id)); }
+    static void TypeIntervals(QDialog* d) {
+        using D = CDigitalMapIntervalDlg;
+        const QString pitch = Edit(d, D::kPitch)->text();
+        Edit(d, D::kStepAcross)->setText(pitch);
+        Edit(d, D::kStepDown)->setText(pitch);
+        if (Edit(d, D::kRangeLow)->isVisible()) {
+            Edit(d, D::kRangeLow)->setText(Edit(d, D::kCalcLow)->text());
+            Edit(d, D::kRangeHigh)->setText(Edit(d, D::kCalcHigh)->text());
+        }
+    }
     void TearDown() override {
         CCalThreads::CancelAndJoinAll();
-        if (w) w->close();
+        if (w) CloseFromTheLoop(w);
         app.reset();
         host.reset();
         testsupport::ForgetInstalledViews();
         SetCalcProgressFactory(nullptr);
+        CWavoraApp::SetNewCalcDialog(nullptr);
+        CWavoraApp::SetNewProjectDialog(nullptr);
+        CWavoraApp::SetSplash(nullptr);
+        sweep::DialogAnswerer::Typed().clear();
         ::unsetenv("XDG_RUNTIME_DIR");
         ::unsetenv("XDG_CONFIG_HOME");
     }
@@ -225,7 +355,10 @@ protected:
             const CommandInfo* info = Commands().Find(id);
             return info ? info->text.substr(0, info->text.find('\t')) : std::string();
         };
-        c.give = [this](int id) { w->Action(id)->trigger(); };
+        c.give = [this](int id) {
+            ui.command = id;
+            w->Action(id)->trigger();
+        };
         c.run = [] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
             // Posted messages go out from the event loop, as the program's pump sends them:
@@ -250,7 +383,9 @@ protected:
     }
 
     std::string here, bay;
-    SweepUi ui{apptest::Here()};
+    // The Q-SONA file (its dialog takes any file) and each CSV import's own file (both
+    // ask alike).
+    SweepUi ui{apptest::Here(), {{32891, "SMALLBAY.DAT"}, {32786, "POINTS.CSV"}, {32895, "LINES.CSV"}}};
     ScopedUi scoped{&ui};
     sweep::Tree tree{apptest::Here(), {"runtime", "fp"}};
     std::unique_ptr<SweepHost> host;
@@ -273,7 +408,7 @@ TEST_P(WavoraAllocSweep, EveryEnabledCommand) {
         ui.PushAnswer(IDCANCEL);
         w->Action(id)->trigger();
     };
-    sweep::SweepContext(c, kKnownWavora, kSkipped, std::get<1>(GetParam()), std::get<2>(GetParam()));
+    sweep::SweepContext(c, kKnownWavora, kSkipped, std::get<1>(GetParam()), std::get<2>(GetParam()), kChangesNothing);
 }
 
 // One test for each context and share of its commands, so that CTest runs them at once.
@@ -351,7 +486,7 @@ TEST(WavoraCommandTable, EachIsEnabledInAContextOrSkipped) {
         note();
         app.ExecuteCommand(ids::ID_CLOSE_ALL);
         note();
-        w->close();
+        CloseFromTheLoop(w);
     }
     for (const CommandInfo& row : Commands().Rows())
         EXPECT_TRUE(enabled.count(row.id) || kSkipped.count(row.id)) << row.id << " " << row.text << " is never swept";
@@ -362,7 +497,8 @@ TEST(TydchainAllocSweep, EveryCommand) {
     const std::string here = batchtest::EnterOwnFolder();
     const std::string folder = here.substr(0, here.size() - 1);
     App();
-    sweep::DialogCanceller::Install();
+    sweep::DialogAnswerer::Install();
+    sweep::DialogAnswerer::Folder() = folder;
     fs::create_directories(here + "in");
     for (const char* name : {"A", "B"}) {
         const std::string folder = std::string(name) == "A" ? here : here + "in/";
@@ -412,7 +548,7 @@ TEST(TydchainAllocSweep, EveryCommand) {
         return out + tree.Fingerprint();
     };
     c.messages = [&ui](std::string* first) { return SaidMemory(ui, first); };
-    sweep::SweepContext(c, kKnownTydchain, {});
+    sweep::SweepContext(c, kKnownTydchain, {}, 0, 1, kTydchainChangesNothing);
 }
 
 // Faults of the program's own kinds planted in a stand-in command, each reached only when
@@ -424,6 +560,7 @@ enum class Planted {
     FreedListener,  // an object freed in a catch after a Qt call threw, that a signal then calls
     AfterReport,    // a call through a bad pointer once the command gate has said memory ran out
     QtLostWindow,   // Qt's: a window whose making ran out of memory gets its posted event
+    QtArray,        // Qt's: an array (a template of Qt's, built into the program) given no block
 };
 
 // An allocation of the stand-in's own, which the compiler keeps.
@@ -452,7 +589,8 @@ public:
 };
 
 const char* PlantedName(Planted kind) {
-    static const char* const names[] = {"NullLabel", "NullFunction", "FreedListener", "AfterReport", "QtLostWindow"};
+    static const char* const names[] = {"NullLabel", "NullFunction", "FreedListener", "AfterReport", "QtLostWindow",
+                                        "QtArray"};
     return names[static_cast<int>(kind)];
 }
 
@@ -517,6 +655,11 @@ TEST_P(SweepAttribution, PlantedFaultsAreTheProgramsAndQtsOwnCrashIsQts) {
             } catch (const std::bad_alloc&) {
             }
             break;
+        case Planted::QtArray: {
+            const QList<int> sizes{1, 2, 3};
+            asm volatile("" : : "r"(sizes.constData()) : "memory");
+            break;
+        }
         }
     };
     sweep::Tree tree(here, {});
@@ -542,7 +685,7 @@ TEST_P(SweepAttribution, PlantedFaultsAreTheProgramsAndQtsOwnCrashIsQts) {
     for (const sweep::Fault& f : faults) std::printf("[alloc-sweep] the program's: n = %ld: %s\n", f.n, f.what.c_str());
     delete watched;
     delete listener;
-    if (kind == Planted::QtLostWindow) {
+    if (kind == Planted::QtLostWindow || kind == Planted::QtArray) {
         EXPECT_TRUE(faults.empty()) << faults.front().what;
         EXPECT_GT(t.library, 0) << "Qt's own crash did not come";
     } else {
@@ -553,7 +696,7 @@ TEST_P(SweepAttribution, PlantedFaultsAreTheProgramsAndQtsOwnCrashIsQts) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SweepAttribution,
                          ::testing::Values(Planted::NullLabel, Planted::NullFunction, Planted::FreedListener,
-                                           Planted::AfterReport, Planted::QtLostWindow),
+                                           Planted::AfterReport, Planted::QtLostWindow, Planted::QtArray),
                          [](const auto& info) { return std::string(PlantedName(info.param)); });
 
 }  // namespace

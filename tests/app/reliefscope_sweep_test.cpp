@@ -18,17 +18,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class OutputAnswers : public OutputPrompts {
-public:
-    explicit OutputAnswers(std::string out) : m_out(std::move(out)) {}
-    std::optional<std::string> AskSaveFile(SaveFileKind kind) override {
-        sweep::Unarmed test;
-        return m_out + (kind == SaveFileKind::Dxf ? "AREA.DXF" : "AREA.DAT");
-    }
-    bool AskDxfOptions(CDxfOutputDlg&) override { return true; }
-
-private:
-    std::string m_out;
+// The commands whose unfailed run changes nothing, with why (docs/fault_suite.md).
+const sweep::Listed kChangesNothing = {
+    {32771, "enters the mouse mode that sets the output area"},
+    {32773, "zooms the view in"},
+    {32774, "zooms the view out"},
+    {32775, "shows the whole data"},
+    {57616, "opens the most recent file: the one open already"},
+    {57664, "shows the version"},
+    {59392, "shows or hides the tool bar"},
+    {59393, "shows or hides the status bar"},
 };
 
 // The program's own application object, whose guard meets what a command or an event lets out.
@@ -51,14 +50,12 @@ TEST(ReliefscopeAllocSweep, EveryCommand) {
     const fs::path bay = fs::path(WAVORA_SOURCE_DIR) / "examples/smallbay/SMALLBAY.DAT";
     fs::copy_file(bay, here + "/in/SMALLBAY.DAT");
     fs::copy_file(bay, here + "/in/OTHER.DAT");
-    sweep::DialogCanceller::Install();
-    sweep::DialogCanceller::FileAnswer() = here + "/in/OTHER.DAT";
+    sweep::DialogAnswerer::Install();
+    sweep::DialogAnswerer::Folder() = here;
 
     ScriptedUi ui;
     ScopedUi scoped(&ui);
-    OutputAnswers answers(here + "/out/");
     CMainFrame frame;
-    frame.SetPrompts(&answers);
     ASSERT_TRUE(frame.OpenFile(here + "/in/SMALLBAY.DAT"));
     const GeoBox box = frame.Document().DataBox();
     frame.Document().SetArea({box.latMin + box.LatSpan() / 4, box.lonMin + box.LonSpan() / 4,
@@ -101,7 +98,7 @@ TEST(ReliefscopeAllocSweep, EveryCommand) {
         ui.Clear();
         return memory;
     };
-    sweep::SweepContext(c, {}, {});
+    sweep::SweepContext(c, {}, {}, 0, 1, kChangesNothing);
 }
 
 // A resize whose new window image finds no memory: memory's message, and once it is closed

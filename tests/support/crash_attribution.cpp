@@ -272,7 +272,7 @@ void Report(const char* first, const std::uintptr_t* pc, int n, const Verdict& v
     (void)!::write(g_fd, line, used);
 }
 
-WV_HOOK_CODE void OnSignal(int sig, siginfo_t*, void* context) {
+WV_HOOK_CODE void OnSignal(int sig, siginfo_t* info, void* context) {
     auto* uc = static_cast<ucontext_t*>(context);
     greg_t& rip = uc->uc_mcontext.gregs[REG_RIP];
     greg_t& rsp = uc->uc_mcontext.gregs[REG_RSP];
@@ -309,8 +309,12 @@ WV_HOOK_CODE void OnSignal(int sig, siginfo_t*, void* context) {
         return false;
     };
     const bool freedByOurs = holds(kFreedByOurs);
-    const Verdict v =
-        JudgeCrash({s.pc, codes, s.n}, jumped, freedByOurs, FailuresNow(lastCodes, thrownCodes), g_delivery);
+    // Only an access to no mapping tells its address; a pattern's address is no address.
+    const std::uintptr_t address = sig == SIGSEGV && info->si_code == SEGV_MAPERR
+                                       ? reinterpret_cast<std::uintptr_t>(info->si_addr)
+                                       : ~std::uintptr_t{0};
+    const Verdict v = JudgeCrash({s.pc, codes, s.n}, jumped, freedByOurs, FailuresNow(lastCodes, thrownCodes),
+                                 g_delivery, address);
     Report("", s.pc, s.n, v, 0, freedByOurs ? "the program's code" : holds(kFreedByLibrary) ? "a library's code" : nullptr);
     ::signal(sig, SIG_DFL);
     ::raise(sig);
@@ -385,6 +389,24 @@ bool SameActivation(const Trace& t, int i, const Trace& other) {
     return true;
 }
 
+// The first page and a little more: what an access through a null block's pointer, at an
+// element's offset, may touch.
+constexpr std::uintptr_t kNullPage = 1 << 16;
+
+// Whether `failed`, the last of the library's failed allocations on this thread, was
+// QtCore's array allocation asked for by the very activation of the program's code that
+// frame `i` of the crash's trace is: the same function, the same frames beneath.
+bool ArrayRefusedIn(const Trace& t, int i, const Trace& failed, const Delivery& d) {
+    int asker = 0;
+    while (asker < failed.n && failed.code[asker] == Code::Runtime) ++asker;
+    if (asker + 1 >= failed.n || failed.code[asker] != Code::Library || failed.code[asker + 1] != Code::Ours) return false;
+    const std::uintptr_t f = FunctionAt(failed.pc[asker] - 1);
+    bool array = false;
+    for (int k = 0; k < 2; ++k) array = array || (f >= d.arrayLo[k] && f < d.arrayHi[k]);
+    if (!array || !SameActivation(t, i, failed)) return false;
+    return FunctionAt(t.pc[i]) == FunctionAt(failed.pc[asker + 1] - 1);
+}
+
 }  // namespace
 
 Code CodeAt(std::uintptr_t pc) {
@@ -397,21 +419,28 @@ Code CodeAt(std::uintptr_t pc) {
     return r ? r->code : Code::None;
 }
 
-Verdict JudgeCrash(const Trace& t, bool jumped, bool freed, const Failures& failed, const Delivery& delivery) {
+Verdict JudgeCrash(const Trace& t, bool jumped, bool freed, const Failures& failed, const Delivery& delivery,
+                   std::uintptr_t address) {
     int top = jumped ? 1 : 0;
     while (top < t.n && t.code[top] == Code::Runtime) ++top;
     if (jumped && top < t.n && t.code[top] == Code::Ours) return {false, "the program's code called an address no code holds"};
     if (failed.library == 0) return {false, "only allocations the program asked for failed"};
     if (top == t.n) return {false, "no frame says whose"};
+    if (t.code[top] == Code::Ours && !jumped && address < kNullPage &&
+        ArrayRefusedIn(t, top, failed.lastOnThread, delivery))
+        return {true, "in Qt's array code built into the program, near the null block QtCore gave it"};
     if (t.code[top] == Code::Ours) return {false, "in the program's code"};
     int ours = top + 1;
     while (ours < t.n && t.code[ours] != Code::Ours) ++ours;
     if (ours == t.n) return {true, "on a thread of the library's own, after its own allocation failed"};
     if (t.pc[ours] >= delivery.notifyLo && t.pc[ours] < delivery.notifyHi)
         return {true, "in Qt's delivery of an event, after a library's own allocation failed"};
-    for (int i = top; i < ours; ++i)
+    for (int i = top; i < ours; ++i) {
         if (t.pc[i] >= delivery.postedLo && t.pc[i] < delivery.postedHi)
             return {true, "in Qt's dispatch of a posted event, after a library's own allocation failed"};
+        if (t.pc[i] >= delivery.timersLo && t.pc[i] < delivery.timersHi)
+            return {true, "in Qt's firing of its timers, after a library's own allocation failed"};
+    }
     if (failed.lastOnThread.n > 0 && SameCall(t, ours, failed.lastOnThread))
         return {true, "a library's own allocation failed inside this call from the program's code"};
     if (!freed && failed.unwinding.n > 0 && SameActivation(t, ours, failed.unwinding))
@@ -467,6 +496,10 @@ void Prepare() {
     function("_ZN2wv18GuardedApplication6notifyEP7QObjectP6QEvent", g_delivery.notifyLo, g_delivery.notifyHi);
     function("_ZN23QCoreApplicationPrivate16sendPostedEventsEP7QObjectiP11QThreadData", g_delivery.postedLo,
              g_delivery.postedHi);
+    function("_ZN14QTimerInfoList14activateTimersEv", g_delivery.timersLo, g_delivery.timersHi);
+    function("_ZN10QArrayData8allocateEPPS_xxxNS_16AllocationOptionE", g_delivery.arrayLo[0], g_delivery.arrayHi[0]);
+    function("_ZN10QArrayData19reallocateUnalignedEPS_PvxxNS_16AllocationOptionE", g_delivery.arrayLo[1],
+             g_delivery.arrayHi[1]);
     ReadMaps();
 }
 

@@ -17,8 +17,12 @@
 //   or the library's exception from such a failure in another call of that frame is
 //   unwinding it now and its cleanup met the library's own state (no block the program
 //   freed);
+// - a crash near address 0 in the very activation of the program's code whose array block
+//   QtCore just refused (Qt's array templates, built into the program, write to the null
+//   block unchecked) is Qt's;
 // - a crash in Qt's delivery of an event (no frame of the program's between it and the
-//   application object's notify, which passes Qt's receiver on), or on a thread that runs
+//   application object's notify, which passes Qt's receiver on, or Qt's dispatch of its
+//   posted events or its timers, which hold Qt's own receivers), or on a thread that runs
 //   no code of the program's, after a library's own allocation failed, is the library's;
 // - std::terminate is the program's when the exception was thrown by its code or passed
 //   through a frame of it on the way to the function that could not let it out; a
@@ -66,16 +70,25 @@ struct Failures {
 };
 
 // The functions through which Qt delivers events: the application object's notify (the
-// program's, which passes Qt's receiver and event on) and Qt's dispatch of posted events.
+// program's, which passes Qt's receiver and event on), Qt's dispatch of posted events and
+// its firing of timers.
 struct Delivery {
     std::uintptr_t notifyLo = 0, notifyHi = 0;
     std::uintptr_t postedLo = 0, postedHi = 0;
+    // Qt's firing of its timers, from its own list of them.
+    std::uintptr_t timersLo = 0, timersHi = 0;
+    // QtCore's allocation of the blocks of its arrays (QList, QString, QByteArray), which
+    // gives null where memory runs out: the arrays' code, templates built into the
+    // program's, writes to it unchecked.
+    std::uintptr_t arrayLo[2] = {}, arrayHi[2] = {};
 };
 
 // A signal or a hang. `jumped`: trace.pc[0] is an address no code holds, and trace.pc[1]
 // the return address the call that went there left on the stack. `freed`: a register held
-// the pattern of a block the program's code freed.
-Verdict JudgeCrash(const Trace& trace, bool jumped, bool freed, const Failures& failed, const Delivery& delivery);
+// the pattern of a block the program's code freed. `address`: the unmapped address whose
+// access faulted (all ones where there is none, or the kernel did not say).
+Verdict JudgeCrash(const Trace& trace, bool jumped, bool freed, const Failures& failed, const Delivery& delivery,
+                   std::uintptr_t address = ~std::uintptr_t{0});
 // std::terminate for an exception thrown at `thrown` (from the thrower down) whose search
 // for a handler stopped at the frame whose return address is `stop` (0: found none).
 // `destructor`: whether the function at an address is a destructor.

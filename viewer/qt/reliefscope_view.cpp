@@ -133,18 +133,28 @@ void CReliefscopeView::paintEvent(QPaintEvent* event)
     p.drawImage(event->rect().topLeft(), m_window, event->rect());
 }
 
+// Shown and resized from inside Qt's showing and laying out of the window: a picture that
+// finds no memory is said here, in the view's own frame, and made by the next paint.
 void CReliefscopeView::showEvent(QShowEvent* event)
 {
     QAbstractScrollArea::showEvent(event);
     if (m_fitPending) {
-        OnInitialUpdate();
+        try {
+            OnInitialUpdate();
+        } catch (const std::bad_alloc&) {
+            ReportOutOfMemory();
+        }
     }
 }
 
 void CReliefscopeView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    m_logic.OnSize(viewport()->width(), viewport()->height());
+    try {
+        m_logic.OnSize(viewport()->width(), viewport()->height());
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory();
+    }
 }
 
 void CReliefscopeView::scrollContentsBy(int, int)

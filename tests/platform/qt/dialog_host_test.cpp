@@ -144,6 +144,21 @@ TEST_F(DialogHostTest, EnterRescalesThroughTheFocusRuleThenOkAndEscapeCancels) {
     EXPECT_FALSE(host2.isVisible());
 }
 
+// An OK whose handler runs out of memory leaves the dialog to the user, who can still
+// cancel it: the handler that is gone holds no later click back.
+TEST_F(DialogHostTest, AnOkThatRunsOutOfMemoryLeavesTheDialogToBeCancelled) {
+    struct NoMemoryForOk : HostDlg {
+        void OnOK() override { throw std::bad_alloc(); }
+    } m;
+    DialogHost host(m);
+    host.show();
+    EXPECT_THROW(host.accept(), std::bad_alloc);
+    EXPECT_TRUE(host.isVisible());
+    Key(&host, Qt::Key_Escape);
+    EXPECT_EQ(m.Result(), IDCANCEL);
+    EXPECT_FALSE(host.isVisible());
+}
+
 TEST_F(DialogHostTest, AFailedExchangeFocusesItsControlWithTheTextSelected) {
     ScriptedUi ui;
     ScopedUi scope(&ui);
