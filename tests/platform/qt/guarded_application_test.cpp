@@ -36,13 +36,24 @@ TEST(GuardedApplication, AnAllocationThatFailsInACommandIsReportedAndTheProgramG
             dialog.accept();
         });
         ran.push_back(dialog.exec() == QDialog::Accepted ? "dialog accepted" : "dialog rejected");
+        // An event sent from inside the command is the command's: its failure comes back
+        // to it, not taken on the way (the receiver would be left told it was done).
+        struct Failing : QObject {
+            bool event(QEvent*) override { throw std::bad_alloc(); }
+        } failing;
+        QEvent sent(QEvent::User);
+        try {
+            QCoreApplication::sendEvent(&failing, &sent);
+        } catch (const std::bad_alloc&) {
+            ran.push_back("sent event failed back");
+        }
         PostUserCommand(&context, [&] {
             ran.push_back("next command");
             QCoreApplication::quit();
         });
     });
     EXPECT_EQ(app.exec(), 0);
-    EXPECT_EQ(ran, (std::vector<std::string>{"dialog open", "dialog accepted", "next command"}));
+    EXPECT_EQ(ran, (std::vector<std::string>{"dialog open", "dialog accepted", "sent event failed back", "next command"}));
     const std::vector<MessageRecord> messages = ui.Messages();
     EXPECT_EQ(messages.size(), 2u) << "once for each failure";
     for (const MessageRecord& m : messages) {
