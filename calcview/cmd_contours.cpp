@@ -109,16 +109,30 @@ void OnResultContours(CTydView& v) {
     dlg.m_dInterval = para.GetInterval();
     dlg.m_levels = LevelsOf(para);
     if (CTydView::RunDialog(dlg) != IDOK) return;
-    para.SetDefined(1);
-    StoreLevels(para, dlg);
-    para.SetColorFrom(dlg.m_dColorFrom);
-    para.SetColorTo(dlg.m_dColorTo);
-    if (v.Host()) v.Host()->WaitCursor(true);
-    doc.CollectContHgtPos(t);
-    const int r = MakeResultContours(v, t);
+    // As the depth contours: the levels, the places of the labels and the figure stay aside
+    // until the new contours stand, and memory that runs out on the way puts them back.
+    CContPara levels = para;
+    CContHgtPos labels = doc.m_labelPos[static_cast<std::size_t>(t)];
+    CContGroup figure = doc.m_contGroup;
+    int r = -1;
+    try {
+        para.SetDefined(1);
+        StoreLevels(para, dlg);
+        para.SetColorFrom(dlg.m_dColorFrom);
+        para.SetColorTo(dlg.m_dColorTo);
+        if (v.Host()) v.Host()->WaitCursor(true);
+        doc.CollectContHgtPos(t);
+        r = MakeResultContours(v, t);
+        if (r >= 0) doc.ApplyContHgtPos(t);
+    } catch (const std::bad_alloc&) {
+        para = std::move(levels);
+        doc.m_labelPos[static_cast<std::size_t>(t)] = std::move(labels);
+        doc.m_contGroup = std::move(figure);
+        if (v.Host()) v.Host()->WaitCursor(false);
+        throw;
+    }
     if (v.Host()) v.Host()->WaitCursor(false);
     if (r >= 0) {
-        doc.ApplyContHgtPos(t);
         v.SetModified();
         if (doc.m_zmn.m_nFigureMask < 2) doc.m_zmn.m_nFigureMask += 2;
         v.RedrawAll();

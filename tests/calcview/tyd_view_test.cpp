@@ -6,6 +6,7 @@
 #include "calc/calc_messages.h"
 #include "calc/result_loader.h"
 #include "calcdoc/calcdoc_messages.h"
+#include "calcdoc/contour_cond_dlg.h"
 #include "core/draw_cond_dlg.h"
 #include "core/tik_inf.h"
 #include "core/wave_cond_dlg.h"
@@ -13,6 +14,7 @@
 #include "draw/mode_prompt.h"
 #include "draw/plot_export.h"
 #include "draw/plot_writer.h"
+#include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/recording_dc.h"
 #include "tests/calcdoc/calcdoc_test_util.h"
@@ -572,6 +574,56 @@ TEST_F(TydViewTest, ResultWaitBoxStandsOnlyAroundReadingTheResultFile) {
         ASSERT_TRUE(w.view.Execute(c.command));
         EXPECT_EQ(events, c.expected);
     }
+}
+
+// Memory that runs out in the result contours keeps their levels, the places of their
+// labels and the figure as they were, with the memory message, or draws the new ones whole.
+TEST_F(TydViewTest, MemoryThatRunsOutInTheResultContoursKeepsTheFigureAsItWas) {
+    g_tikInf.Init();
+    roadtest::SetMesh(doc, 2, 3, roadtest::TinyDepths());
+    doc.m_info.m_dH0 = 2.0;
+    doc.m_info.m_nDirMode = 1;
+    doc.m_info.m_dDirAngle = 100.0;
+    doc.m_info.m_bFreeRotation = 1;
+    doc.m_mesh.SetWaveHeight(2.0);
+    doc.m_nRunOrientation = 0;
+    doc.m_info.m_nCalcState = kCalcStarted;
+    ViewOnHost w(doc);
+    roadtest::Triangulate(w.view);
+    roadtest::WriteAll(doc.SideFile("KKA"), roadtest::TinyKka(0));
+    roadtest::WriteAll(StartFolderFile("CALC.DAT"), "0\r\n");
+    double interval = 0.5;
+    CTydView::SetDialogRunner([&](CDialogModel& dlg) {
+        if (auto* c = dynamic_cast<CContourCondDlg*>(&dlg)) c->m_dInterval = interval;
+        return IDOK;
+    });
+    ASSERT_TRUE(w.view.Execute(32842));  // the results loaded, contours every 0.5
+    ASSERT_GT(doc.m_contGroup.GetCount(), 0);
+    auto figure = [&] {
+        CArchive ar;
+        doc.m_contParaFig[0].Serialize(ar, 12);
+        doc.m_contGroup.Serialize(ar, 12);
+        doc.m_labelPos[0].Serialize(ar, 12);
+        return ar.Bytes();
+    };
+    const std::vector<std::uint8_t> before = figure();
+    interval = 0.2;
+    const roadtest::SweepTally tally = roadtest::SweepFailingAllocations([&](long n) {
+        ui.Clear();
+        roadtest::WithFailingAllocation(n, [&] {
+            try {
+                return w.view.Execute(32842);
+            } catch (const std::bad_alloc&) {
+                ui.MessageBox("no memory", "", MbButtons::Ok, MbIcon::None);  // the command gate's part
+                return false;
+            }
+        });
+        if (figure() == before) return ui.Messages().empty() ? roadtest::Outcome::Wrong : roadtest::Outcome::Refused;
+        return doc.m_contParaFig[0].GetInterval() == 0.2 && doc.m_contGroup.GetCount() > 0 ? roadtest::Outcome::Completed
+                                                                                          : roadtest::Outcome::Wrong;
+    });
+    EXPECT_TRUE(tally.Faultless()) << tally.Summary();
+    EXPECT_GT(tally.once.refused, 5) << tally.Summary();
 }
 
 // Memory that runs out anywhere in the export of the figure (DXF, BFO), or does not come
